@@ -1,5 +1,5 @@
 // Loads, sorts, filters and saves 100,000 records in the in-memory dataset and prints the times.
-#include "data/DataSet.h"
+#include "core/data/DataSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Making a benchmark-sized account set and opening it:
 //   ./build/bench/demo_set_bench [stores] [styles]
-#include "data/DataModule.h"
-#include "shell/AccountOpen.h"
-#include "shell/AppContext.h"
-#include "shell/DemoData.h"
+#include "core/data/DataModule.h"
+#include "core/shell/AccountOpen.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/DemoData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

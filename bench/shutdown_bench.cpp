@@ -1,11 +1,11 @@
 // What closing the program costs on a large account set: the compaction (VACUUM into a scratch
 // file, then the content replaced in place) and the copy into the rotating backup slot.
 //   ./build/bench/shutdown_bench [size rows, default 2000000]
-#include "data/DataModule.h"
-#include "data/OpData.h"
-#include "data/Schema.h"
-#include "data/SqliteStatement.h"
-#include "shell/AccountBackup.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/Schema.h"
+#include "core/data/SqliteStatement.h"
+#include "core/shell/AccountBackup.h"
 
 #include <QCoreApplication>
 #include <QDate>

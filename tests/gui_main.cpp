@@ -1,5 +1,5 @@
 #include <QApplication>
-#include "shell/AppFormats.h"
+#include "gui/shell/AppFormats.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)

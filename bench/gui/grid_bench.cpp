@@ -1,9 +1,9 @@
 // The grid over 100,000 records as a user meets it: loading, sorting by title clicks, scrolling,
 // the footer, deleting many rows and the spreadsheet export. Each figure includes the repaint
 // that makes the change visible. Run with QT_QPA_PLATFORM=offscreen (or under Xvfb).
-#include "data/DBGrid.h"
-#include "data/GridExport.h"
-#include "data/GridSetup.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/GridExport.h"
+#include "gui/widgets/GridSetup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 // Account-set commands of the command-line program: list, create, back up and restore the
 // account sets of a data directory without the desktop program.
-#include "CliCommand.h"
-#include "data/DataModule.h"
-#include "data/DatabaseCopy.h"
-#include "data/DbDataSet.h"
-#include "shell/AccountBackup.h"
-#include "shell/AccountSets.h"
-#include "shell/AppError.h"
-#include "shell/Config.h"
-#include "shell/MessageService.h"
+#include "cli/CliCommand.h"
+#include "core/data/DataModule.h"
+#include "core/data/DatabaseCopy.h"
+#include "core/data/DbDataSet.h"
+#include "core/shell/AccountBackup.h"
+#include "core/shell/AccountSets.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Config.h"
+#include "core/foundation/MessageService.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "CliCommand.h"
-#include "shell/AppError.h"
-#include "shell/Config.h"
-#include "shell/DemoData.h"
+#include "cli/CliCommand.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Config.h"
+#include "core/shell/DemoData.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "CliCommand.h"
-#include "data/DataModule.h"
-#include "data/OpData.h"
-#include "data/Schema.h"
-#include "data/SimpleValueDB.h"
-#include "shell/AppError.h"
-#include "shell/RightsCatalogue.h"
+#include "cli/CliCommand.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/Schema.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/RightsCatalogue.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "CliCommand.h"
-#include "shell/AppError.h"
+#include "cli/CliCommand.h"
+#include "core/foundation/AppError.h"
 
 #include <QCoreApplication>
 #include <algorithm>

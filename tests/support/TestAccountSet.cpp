@@ -1,7 +1,7 @@
 #include "TestAccountSet.h"
-#include "data/Schema.h"
-#include "data/SimpleValueDB.h"
-#include "shell/AppContext.h"
+#include "core/data/Schema.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppContext.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/DataModule.h"
-#include "data/OpData.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
 #include <QTemporaryDir>
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Draws bill codes and keys from an account-set file in a loop and prints them, one per line.
 // Two of these running at once on one file must never print the same code.
-#include "data/DataModule.h"
-#include "data/OpData.h"
-#include "shell/AppError.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppError.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

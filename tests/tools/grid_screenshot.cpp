@@ -1,10 +1,10 @@
 // Grabs a bill-like grid (two-level size titles, sum footer, striped rows, a read-only and a
 // highlighted column, a red cell) into a PNG, and its simple print into a PDF, for looking at them:
 //   xvfb-run -a ./build/tests/grid_screenshot <out-dir>
-#include "data/DBGrid.h"
-#include "data/GridPrint.h"
-#include "data/GridSetup.h"
-#include "shell/AppFormats.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/GridPrint.h"
+#include "gui/widgets/GridSetup.h"
+#include "gui/shell/AppFormats.h"
 
 #include <QApplication>
 #include <QDir>

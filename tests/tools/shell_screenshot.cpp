@@ -1,22 +1,22 @@
 // Walks the start of the program on a fresh demo account set and grabs each window into a PNG,
 // for looking at them:
 //   xvfb-run -a -s "-screen 0 1440x900x24" ./build/tests/shell_screenshot <out-dir> [page]
-#include "data/DataModule.h"
-#include "shell/About.h"
-#include "shell/Account.h"
-#include "shell/AppContext.h"
-#include "shell/AppFormats.h"
-#include "shell/DemoData.h"
-#include "shell/Login.h"
-#include "shell/Main.h"
-#include "shell/Navigation.h"
-#include "shell/NavigationLink.h"
+#include "core/data/DataModule.h"
+#include "gui/shell/About.h"
+#include "gui/shell/Account.h"
+#include "core/foundation/AppContext.h"
+#include "gui/shell/AppFormats.h"
+#include "core/shell/DemoData.h"
+#include "gui/shell/Login.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/Navigation.h"
+#include "gui/shell/NavigationLink.h"
 #include <QEnterEvent>
-#include "shell/UserInfo.h"
-#include "shell/WinBg.h"
-#include "masterdata/CodeTreeWindow.h"
-#include "masterdata/MasterDataEditDialog.h"
-#include "masterdata/MasterDataListWindow.h"
+#include "core/shell/UserInfo.h"
+#include "gui/shell/WinBg.h"
+#include "gui/masterdata/CodeTreeWindow.h"
+#include "gui/masterdata/MasterDataEditDialog.h"
+#include "gui/masterdata/MasterDataListWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "DataModule.h"
-#include "SqlFunctions.h"
-#include "shell/AppError.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlFunctions.h"
+#include "core/foundation/AppError.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

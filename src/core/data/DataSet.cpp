@@ -1,5 +1,5 @@
-#include "DataSet.h"
-#include "shell/AppError.h"
+#include "core/data/DataSet.h"
+#include "core/foundation/AppError.h"
 
 #include <QCborArray>
 #include <QCborMap>

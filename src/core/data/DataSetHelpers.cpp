@@ -1,10 +1,10 @@
-#include "DataSetHelpers.h"
-#include "DataModule.h"
-#include "OpData.h"
-#include "SqliteStatement.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 namespace {
 const QString kCR = QStringLiteral("\r");

@@ -1,5 +1,5 @@
-#include "DataSetUtils.h"
-#include "DataSet.h"
+#include "core/data/DataSetUtils.h"
+#include "core/data/DataSet.h"
 
 void EmptyDataSet(TDataSet &dataSet)
 {

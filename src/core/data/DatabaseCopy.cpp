@@ -1,6 +1,6 @@
-#include "DatabaseCopy.h"
-#include "DataModule.h"
-#include "shell/AppError.h"
+#include "core/data/DatabaseCopy.h"
+#include "core/data/DataModule.h"
+#include "core/foundation/AppError.h"
 
 #include <QDir>
 #include <QFile>

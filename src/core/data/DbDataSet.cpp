@@ -1,9 +1,9 @@
-#include "DbDataSet.h"
-#include "DataModule.h"
-#include "OpData.h"
-#include "SqliteStatement.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
+#include "core/data/DbDataSet.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DataSet.h"
+#include "core/data/DataSet.h"
 #include <QSqlDatabase>
 
 // A dataset over a query whose posts and deletes go straight back to one table, as a live,

@@ -1,4 +1,4 @@
-#include "FieldAttrib.h"
+#include "core/data/FieldAttrib.h"
 
 const TFieldAttrib *FindFieldAttrib(const TFieldArr &arr, const QString &fieldName)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "DataSet.h"
+#include "core/data/DataSet.h"
 #include <QList>
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "DataModule.h"
-#include "OpData.h"
-#include "SqliteStatement.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 #include <QFileInfo>
 #include <QHash>

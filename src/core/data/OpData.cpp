@@ -1,8 +1,8 @@
-#include "OpData.h"
-#include "DataModule.h"
-#include "SqliteStatement.h"
-#include "shell/AppError.h"
-#include "shell/SystemInfo.h"
+#include "core/data/OpData.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/SystemInfo.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "OpData.h"
-#include "SqliteStatement.h"
-#include "shell/AppError.h"
+#include "core/data/OpData.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppError.h"
 
 std::optional<QString> TOpData::ReadOperatorPassword(const QString &userName)
 {

@@ -1,11 +1,11 @@
-#include "Schema.h"
-#include "DataModule.h"
-#include "OpData.h"
-#include "SimpleValueDB.h"
-#include "SqliteStatement.h"
-#include "shell/AppError.h"
-#include "shell/PasswordHash.h"
-#include "shell/RightsCatalogue.h"
+#include "core/data/Schema.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/PasswordHash.h"
+#include "core/shell/RightsCatalogue.h"
 
 #include <QFileInfo>
 #include <QUuid>

@@ -1,9 +1,9 @@
-#include "DataModule.h"
-#include "OpData.h"
-#include "Schema.h"
-#include "SimpleValueDB.h"
-#include "shell/AppError.h"
-#include "shell/PasswordHash.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/Schema.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/PasswordHash.h"
 
 #include <functional>
 

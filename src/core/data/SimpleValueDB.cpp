@@ -1,6 +1,6 @@
-#include "SimpleValueDB.h"
-#include "DataModule.h"
-#include "SqliteStatement.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqliteStatement.h"
 
 TSimpleValueDB::TSimpleValueDB(const QSqlDatabase &db) : m_db(db) {}
 

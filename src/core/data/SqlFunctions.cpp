@@ -1,5 +1,5 @@
-#include "SqlFunctions.h"
-#include "DataSet.h"
+#include "core/data/SqlFunctions.h"
+#include "core/data/DataSet.h"
 
 #include <QDate>
 #include <QDateTime>

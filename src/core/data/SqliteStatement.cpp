@@ -1,6 +1,6 @@
-#include "SqliteStatement.h"
-#include "DataModule.h"
-#include "shell/AppError.h"
+#include "core/data/SqliteStatement.h"
+#include "core/data/DataModule.h"
+#include "core/foundation/AppError.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DataSet.h"
+#include "core/data/DataSet.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>

@@ -1,9 +1,9 @@
-#include "CodeTree.h"
-#include "data/DataModule.h"
-#include "data/DataSetHelpers.h"
-#include "data/OpData.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
+#include "core/masterdata/CodeTree.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
 
 namespace {
 

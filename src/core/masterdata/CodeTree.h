@@ -1,5 +1,5 @@
 #pragma once
-#include "data/DbDataSet.h"
+#include "core/data/DbDataSet.h"
 #include <QList>
 #include <QString>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "CustomerDiscount.h"
-#include "data/OpData.h"
+#include "core/masterdata/CustomerDiscount.h"
+#include "core/data/OpData.h"
 
 double CustomerDiscountFactor(const QVariant &stored)
 {

@@ -1,5 +1,5 @@
-#include "MasterDataMember.h"
-#include "shell/AppError.h"
+#include "core/masterdata/MasterDataMember.h"
+#include "core/foundation/AppError.h"
 
 #include <QHash>
 

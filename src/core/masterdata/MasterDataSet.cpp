@@ -1,8 +1,8 @@
-#include "MasterDataSet.h"
-#include "data/OpData.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "core/masterdata/MasterDataSet.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 TMasterDataSet::TMasterDataSet(MasterDataKind kind, QObject *parent)
     : TDbDataSet(parent), m_member(MasterDataMember(kind))

@@ -1,6 +1,6 @@
 #pragma once
-#include "MasterDataMember.h"
-#include "data/DbDataSet.h"
+#include "core/masterdata/MasterDataMember.h"
+#include "core/data/DbDataSet.h"
 #include <memory>
 
 // The one live dataset of a reference-list member, shared by its list window and its edit

@@ -1,10 +1,10 @@
-#include "AccountBackup.h"
-#include "AccountSets.h"
-#include "AppContext.h"
-#include "AppError.h"
-#include "data/DataModule.h"
-#include "data/DatabaseCopy.h"
-#include "data/SqliteStatement.h"
+#include "core/shell/AccountBackup.h"
+#include "core/shell/AccountSets.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/data/DataModule.h"
+#include "core/data/DatabaseCopy.h"
+#include "core/data/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "BackgroundTiling.h"
+#include "core/shell/BackgroundTiling.h"
 
 TBackgroundGrid BackgroundTileGrid(const QSize &area, const QSize &picture)
 {

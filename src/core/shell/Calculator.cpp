@@ -1,5 +1,5 @@
-#include "Calculator.h"
-#include "MessageService.h"
+#include "core/shell/Calculator.h"
+#include "core/foundation/MessageService.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
-#include "ClearDataAccess.h"
-#include "MessageService.h"
+#include "core/shell/ClearDataAccess.h"
+#include "core/foundation/MessageService.h"
 
 bool AskClearDataAccessCode()
 {

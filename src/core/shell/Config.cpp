@@ -1,5 +1,5 @@
-#include "Config.h"
-#include "AppError.h"
+#include "core/shell/Config.h"
+#include "core/foundation/AppError.h"
 
 #include <QCoreApplication>
 #include <QDir>

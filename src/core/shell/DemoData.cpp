@@ -1,9 +1,9 @@
-#include "DemoData.h"
-#include "AccountSets.h"
-#include "data/DataModule.h"
-#include "data/DbDataSet.h"
-#include "data/SqliteStatement.h"
-#include "shell/AppError.h"
+#include "core/shell/DemoData.h"
+#include "core/shell/AccountSets.h"
+#include "core/data/DataModule.h"
+#include "core/data/DbDataSet.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppError.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "FolderPicker.h"
-#include "MessageService.h"
+#include "core/shell/FolderPicker.h"
+#include "core/foundation/MessageService.h"
 
 #include <QFileInfo>
 

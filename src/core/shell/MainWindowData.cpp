@@ -1,7 +1,7 @@
-#include "MainWindowData.h"
-#include "AppContext.h"
-#include "data/DataModule.h"
-#include "data/OpData.h"
+#include "core/shell/MainWindowData.h"
+#include "core/foundation/AppContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
 
 QByteArray LoadBackgroundPicture(TOpData &op, int winBgId)
 {

@@ -1,12 +1,12 @@
-#include "Operators.h"
-#include "AppContext.h"
-#include "AppError.h"
-#include "MessageService.h"
-#include "PasswordHash.h"
-#include "UserInfo.h"
-#include "data/DataSetHelpers.h"
-#include "data/DbDataSet.h"
-#include "data/OpData.h"
+#include "core/shell/Operators.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
+#include "core/foundation/PasswordHash.h"
+#include "core/shell/UserInfo.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/DbDataSet.h"
+#include "core/data/OpData.h"
 
 std::unique_ptr<TDbDataSet> MakeOperatorList()
 {

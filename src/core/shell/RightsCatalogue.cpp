@@ -1,6 +1,6 @@
-#include "RightsCatalogue.h"
-#include "data/DataModule.h"
-#include "data/OpData.h"
+#include "core/shell/RightsCatalogue.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
 
 const QList<RightGroup> &RightGroups()
 {

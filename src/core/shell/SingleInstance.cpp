@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "core/shell/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>

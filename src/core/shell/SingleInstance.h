@@ -1,5 +1,5 @@
 #pragma once
-#include "Product.h"
+#include "core/foundation/Product.h"
 #include <QLockFile>
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "UserInfo.h"
-#include "AppContext.h"
-#include "MessageService.h"
-#include "PasswordHash.h"
-#include "data/OpData.h"
+#include "core/shell/UserInfo.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/MessageService.h"
+#include "core/foundation/PasswordHash.h"
+#include "core/data/OpData.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,5 +1,5 @@
-#include "Utils.h"
-#include "AppError.h"
+#include "core/shell/Utils.h"
+#include "core/foundation/AppError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "BugFix.h"
-#include "data/OpData.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
+#include "gui/data/BugFix.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
-#include "CodeTreeWindow.h"
-#include "ToolBarFrame.h"
-#include "data/OpData.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
-#include "shell/UserInfo.h"
+#include "gui/masterdata/CodeTreeWindow.h"
+#include "gui/widgets/ToolBarFrame.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
+#include "core/shell/UserInfo.h"
 
 #include <QAction>
 #include <QDropEvent>

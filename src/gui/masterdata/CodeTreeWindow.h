@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/CodeTree.h"
+#include "core/masterdata/CodeTree.h"
 #include <QTreeWidget>
 #include <QWidget>
 #include <optional>

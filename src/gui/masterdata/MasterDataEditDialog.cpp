@@ -1,9 +1,9 @@
-#include "MasterDataEditDialog.h"
-#include "DataBinder.h"
-#include "data/DataSetHelpers.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "gui/masterdata/MasterDataEditDialog.h"
+#include "gui/widgets/DataBinder.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/OpData.h"
-#include "masterdata/MasterDataSet.h"
+#include "core/data/OpData.h"
+#include "core/masterdata/MasterDataSet.h"
 #include <QDialog>
 #include <QList>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/MasterDataMember.h"
+#include "core/masterdata/MasterDataMember.h"
 #include <QWidget>
 
 class QAction;

@@ -1,10 +1,10 @@
-#include "MasterDataOpen.h"
-#include "CodeTreeWindow.h"
-#include "MasterDataListWindow.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/ShowChildForm.h"
-#include "shell/UserInfo.h"
+#include "gui/masterdata/MasterDataOpen.h"
+#include "gui/masterdata/CodeTreeWindow.h"
+#include "gui/masterdata/MasterDataListWindow.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "gui/widgets/ShowChildForm.h"
+#include "core/shell/UserInfo.h"
 
 #include <QHash>
 #include <QMdiArea>

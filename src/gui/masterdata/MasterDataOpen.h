@@ -1,6 +1,6 @@
 #pragma once
-#include "masterdata/CodeTree.h"
-#include "masterdata/MasterDataMember.h"
+#include "core/masterdata/CodeTree.h"
+#include "core/masterdata/MasterDataMember.h"
 
 class QMdiArea;
 class QWidget;

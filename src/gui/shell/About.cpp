@@ -1,6 +1,6 @@
-#include "About.h"
-#include "TileIcons.h"
-#include "shell/Product.h"
+#include "gui/shell/About.h"
+#include "gui/widgets/TileIcons.h"
+#include "core/foundation/Product.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

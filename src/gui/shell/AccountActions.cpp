@@ -1,11 +1,11 @@
-#include "AccountActions.h"
-#include "AccountEdit.h"
-#include "WaitCursor.h"
-#include "shell/AccountBackup.h"
-#include "shell/AccountSets.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "gui/shell/AccountActions.h"
+#include "gui/shell/AccountEdit.h"
+#include "gui/widgets/WaitCursor.h"
+#include "core/shell/AccountBackup.h"
+#include "core/shell/AccountSets.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 #include <QDate>
 #include <QDir>

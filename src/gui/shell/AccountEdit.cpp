@@ -1,12 +1,12 @@
-#include "AccountEdit.h"
-#include "DialogLayout.h"
-#include "WaitCursor.h"
-#include "shell/AccountSets.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
-#include "SelectMonth.h"
-#include "data/DataSetHelpers.h"
-#include "data/DbDataSet.h"
+#include "gui/shell/AccountEdit.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/WaitCursor.h"
+#include "core/shell/AccountSets.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
+#include "gui/widgets/SelectMonth.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/DbDataSet.h"
 
 #include <QDate>
 #include <QDir>

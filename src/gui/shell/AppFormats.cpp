@@ -1,4 +1,4 @@
-#include "AppFormats.h"
+#include "gui/shell/AppFormats.h"
 
 #include <QApplication>
 #include <QFont>

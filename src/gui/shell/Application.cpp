@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "gui/shell/Application.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

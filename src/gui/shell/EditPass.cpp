@@ -1,10 +1,10 @@
-#include "EditPass.h"
-#include "DialogLayout.h"
-#include "data/OpData.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/Operators.h"
-#include "shell/UserInfo.h"
+#include "gui/shell/EditPass.h"
+#include "gui/widgets/DialogLayout.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Operators.h"
+#include "core/shell/UserInfo.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

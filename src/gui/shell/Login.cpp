@@ -1,10 +1,10 @@
-#include "Login.h"
-#include "DialogLayout.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/Config.h"
-#include "shell/UserInfo.h"
-#include "data/OpData.h"
+#include "gui/shell/Login.h"
+#include "gui/widgets/DialogLayout.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Config.h"
+#include "core/shell/UserInfo.h"
+#include "core/data/OpData.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
-#include "Navigation.h"
+#include "gui/shell/Navigation.h"
 #include <functional>
 
 class QMdiSubWindow;

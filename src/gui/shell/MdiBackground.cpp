@@ -1,5 +1,5 @@
-#include "MdiBackground.h"
-#include "shell/BackgroundTiling.h"
+#include "gui/shell/MdiBackground.h"
+#include "core/shell/BackgroundTiling.h"
 
 #include <QPainter>
 #include <QPainterPath>

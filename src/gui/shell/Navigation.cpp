@@ -1,13 +1,13 @@
-#include "Navigation.h"
-#include "Main.h"
-#include "MdiBackground.h"
-#include "NavigationLink.h"
-#include "TileIcons.h"
-#include "masterdata/MasterDataOpen.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
-#include "shell/UserInfo.h"
+#include "gui/shell/Navigation.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/MdiBackground.h"
+#include "gui/shell/NavigationLink.h"
+#include "gui/widgets/TileIcons.h"
+#include "gui/masterdata/MasterDataOpen.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
+#include "core/shell/UserInfo.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "NavigationLink.h"
+#include "gui/shell/NavigationLink.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
-#include "Purview.h"
-#include "DialogLayout.h"
-#include "data/DBGrid.h"
-#include "data/GridExport.h"
-#include "data/GridPrint.h"
-#include "data/GridSetup.h"
-#include "data/OpData.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/Operators.h"
+#include "gui/shell/Purview.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/GridExport.h"
+#include "gui/widgets/GridPrint.h"
+#include "gui/widgets/GridSetup.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Operators.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "Splash.h"
-#include "shell/Product.h"
+#include "gui/shell/Splash.h"
+#include "core/foundation/Product.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "UsersEdit.h"
-#include "DialogLayout.h"
-#include "data/DataSet.h"
-#include "shell/AppError.h"
-#include "shell/Operators.h"
+#include "gui/shell/UsersEdit.h"
+#include "gui/widgets/DialogLayout.h"
+#include "core/data/DataSet.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Operators.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

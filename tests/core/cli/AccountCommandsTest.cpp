@@ -1,5 +1,5 @@
-#include "data/DataModule.h"
-#include "data/SqliteStatement.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqliteStatement.h"
 
 #include <QFileInfo>
 #include <QProcess>

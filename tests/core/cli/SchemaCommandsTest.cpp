@@ -1,6 +1,6 @@
-#include "data/DataModule.h"
-#include "data/OpData.h"
-#include "data/Schema.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/Schema.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

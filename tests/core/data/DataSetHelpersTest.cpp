@@ -1,9 +1,9 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/DataSetHelpers.h"
-#include "data/DbDataSet.h"
-#include "data/FieldAttrib.h"
-#include "shell/AppError.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/DbDataSet.h"
+#include "core/data/FieldAttrib.h"
+#include "core/foundation/AppError.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "data/DataSet.h"
-#include "shell/AppError.h"
+#include "core/data/DataSet.h"
+#include "core/foundation/AppError.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "data/DataSet.h"
-#include "data/DataSetUtils.h"
+#include "core/data/DataSet.h"
+#include "core/data/DataSetUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestAccountSet.h"
-#include "data/DbDataSet.h"
-#include "shell/AppError.h"
+#include "core/data/DbDataSet.h"
+#include "core/foundation/AppError.h"
 
 #include <gtest/gtest.h>
 

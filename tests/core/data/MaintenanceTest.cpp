@@ -1,9 +1,9 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/Schema.h"
-#include "data/SimpleValueDB.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
+#include "core/data/Schema.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

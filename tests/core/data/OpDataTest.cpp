@@ -1,6 +1,6 @@
 #include "TestAccountSet.h"
-#include "data/OpData.h"
-#include "shell/AppError.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppError.h"
 
 #include <gtest/gtest.h>
 

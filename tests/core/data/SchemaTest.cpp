@@ -1,8 +1,8 @@
 #include "TestAccountSet.h"
-#include "data/Schema.h"
-#include "shell/AppError.h"
-#include "shell/PasswordHash.h"
-#include "shell/RightsCatalogue.h"
+#include "core/data/Schema.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/PasswordHash.h"
+#include "core/shell/RightsCatalogue.h"
 
 #include <QCryptographicHash>
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "masterdata/CodeTree.h"
-#include "shell/AppError.h"
+#include "core/masterdata/CodeTree.h"
+#include "core/foundation/AppError.h"
 
 #include <gtest/gtest.h>
 

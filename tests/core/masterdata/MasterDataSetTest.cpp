@@ -1,9 +1,9 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/DataSetHelpers.h"
-#include "masterdata/CustomerDiscount.h"
-#include "masterdata/MasterDataSet.h"
-#include "shell/AppError.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/masterdata/CustomerDiscount.h"
+#include "core/masterdata/MasterDataSet.h"
+#include "core/foundation/AppError.h"
 
 #include <gtest/gtest.h>
 

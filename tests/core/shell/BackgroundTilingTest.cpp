@@ -1,4 +1,4 @@
-#include "shell/BackgroundTiling.h"
+#include "core/shell/BackgroundTiling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ScriptedMessages.h"
-#include "shell/Calculator.h"
+#include "core/shell/Calculator.h"
 
 #include <QFile>
 #include <QTemporaryDir>

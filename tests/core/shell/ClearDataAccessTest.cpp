@@ -1,5 +1,5 @@
 #include "ScriptedMessages.h"
-#include "shell/ClearDataAccess.h"
+#include "core/shell/ClearDataAccess.h"
 
 #include <gtest/gtest.h>
 

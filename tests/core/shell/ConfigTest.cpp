@@ -1,5 +1,5 @@
-#include "shell/AppError.h"
-#include "shell/Config.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Config.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "data/DataModule.h"
-#include "data/DbDataSet.h"
-#include "data/OpData.h"
-#include "data/Schema.h"
-#include "shell/AccountOpen.h"
-#include "shell/AccountSets.h"
-#include "shell/AppContext.h"
-#include "shell/DemoData.h"
-#include "shell/UserInfo.h"
+#include "core/data/DataModule.h"
+#include "core/data/DbDataSet.h"
+#include "core/data/OpData.h"
+#include "core/data/Schema.h"
+#include "core/shell/AccountOpen.h"
+#include "core/shell/AccountSets.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/DemoData.h"
+#include "core/shell/UserInfo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

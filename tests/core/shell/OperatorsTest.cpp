@@ -1,14 +1,14 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/DataSetHelpers.h"
-#include "data/DbDataSet.h"
-#include "shell/AccountOpen.h"
-#include "shell/AccountSets.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/Operators.h"
-#include "shell/PasswordHash.h"
-#include "shell/UserInfo.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/DbDataSet.h"
+#include "core/shell/AccountOpen.h"
+#include "core/shell/AccountSets.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Operators.h"
+#include "core/foundation/PasswordHash.h"
+#include "core/shell/UserInfo.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/SingleInstance.h"
+#include "core/shell/SingleInstance.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "shell/AppError.h"
+#include "core/foundation/AppError.h"
 #include "ScriptedMessages.h"
-#include "shell/FolderPicker.h"
-#include "shell/Utils.h"
+#include "core/shell/FolderPicker.h"
+#include "core/shell/Utils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/BugFix.h"
+#include "gui/data/BugFix.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

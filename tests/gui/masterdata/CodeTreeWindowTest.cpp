@@ -1,8 +1,8 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "masterdata/CodeTreeWindow.h"
-#include "shell/AppContext.h"
-#include "shell/UserInfo.h"
+#include "gui/masterdata/CodeTreeWindow.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/UserInfo.h"
 
 #include <QAction>
 #include <QStatusBar>

@@ -1,13 +1,13 @@
 #include "MasterDataGuiSupport.h"
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/DBGrid.h"
-#include "data/GridPrint.h"
-#include "masterdata/MasterDataEditDialog.h"
-#include "masterdata/MasterDataListWindow.h"
-#include "masterdata/MasterDataSet.h"
-#include "shell/AppContext.h"
-#include "shell/UserInfo.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/GridPrint.h"
+#include "gui/masterdata/MasterDataEditDialog.h"
+#include "gui/masterdata/MasterDataListWindow.h"
+#include "core/masterdata/MasterDataSet.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/UserInfo.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "ScriptedMessages.h"
-#include "shell/AppError.h"
-#include "shell/Application.h"
+#include "core/foundation/AppError.h"
+#include "gui/shell/Application.h"
 
 #include <QMouseEvent>
 #include <QPushButton>

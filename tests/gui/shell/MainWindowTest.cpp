@@ -1,14 +1,14 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/Schema.h"
-#include "shell/AccountOpen.h"
-#include "shell/AppContext.h"
-#include "shell/ClearDataAccess.h"
-#include "shell/MdiBackground.h"
-#include "shell/Main.h"
-#include "shell/Navigation.h"
-#include "shell/NavigationLink.h"
-#include "shell/UserInfo.h"
+#include "core/data/Schema.h"
+#include "core/shell/AccountOpen.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/ClearDataAccess.h"
+#include "gui/shell/MdiBackground.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/Navigation.h"
+#include "gui/shell/NavigationLink.h"
+#include "core/shell/UserInfo.h"
 
 #include <QApplication>
 #include <QBuffer>

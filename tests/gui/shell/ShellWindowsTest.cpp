@@ -1,8 +1,8 @@
-#include "shell/QtMessageService.h"
-#include "shell/SelectMonth.h"
-#include "shell/ShowChildForm.h"
-#include "shell/StatusBarPanels.h"
-#include "shell/WaitWindow.h"
+#include "gui/widgets/QtMessageService.h"
+#include "gui/widgets/SelectMonth.h"
+#include "gui/widgets/ShowChildForm.h"
+#include "gui/widgets/StatusBarPanels.h"
+#include "gui/widgets/WaitWindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/DbDataSet.h"
-#include "shell/AppContext.h"
-#include "shell/AppError.h"
-#include "shell/Main.h"
-#include "shell/MdiBackground.h"
-#include "shell/UserInfo.h"
-#include "shell/WinBg.h"
+#include "core/data/DbDataSet.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/MdiBackground.h"
+#include "core/shell/UserInfo.h"
+#include "gui/shell/WinBg.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "StatusBarPanels.h"
+#include "gui/widgets/StatusBarPanels.h"
 
 #include <QLabel>
 #include <QProgressBar>

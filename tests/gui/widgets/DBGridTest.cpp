@@ -1,10 +1,10 @@
 #include "GridTestSupport.h"
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/OpData.h"
-#include "data/DataSetModel.h"
-#include "data/GridSetup.h"
-#include "shell/AppError.h"
+#include "core/data/OpData.h"
+#include "gui/widgets/DataSetModel.h"
+#include "gui/widgets/GridSetup.h"
+#include "core/foundation/AppError.h"
 
 #include <QClipboard>
 #include <QComboBox>

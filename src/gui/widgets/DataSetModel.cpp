@@ -1,6 +1,6 @@
-#include "DataSetModel.h"
-#include "shell/AppError.h"
-#include "shell/MessageService.h"
+#include "gui/widgets/DataSetModel.h"
+#include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 
 #include <QDate>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "SystemInfo.h"
+#include "core/foundation/SystemInfo.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

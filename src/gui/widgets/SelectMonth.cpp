@@ -1,5 +1,5 @@
-#include "SelectMonth.h"
-#include "shell/Utils.h"
+#include "gui/widgets/SelectMonth.h"
+#include "core/shell/Utils.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>

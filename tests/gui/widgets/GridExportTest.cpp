@@ -1,7 +1,7 @@
 #include "ScriptedMessages.h"
-#include "data/DBGrid.h"
-#include "data/GridExport.h"
-#include "data/GridSetup.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/GridExport.h"
+#include "gui/widgets/GridSetup.h"
 
 #include <QDir>
 #include <QJsonArray>

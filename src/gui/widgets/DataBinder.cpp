@@ -1,5 +1,5 @@
-#include "DataBinder.h"
-#include "shell/AppError.h"
+#include "gui/widgets/DataBinder.h"
+#include "core/foundation/AppError.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "GridExport.h"
+#include "gui/widgets/GridExport.h"
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QDir>
-#include "DBGrid.h"
-#include "shell/MessageService.h"
+#include "gui/widgets/DBGrid.h"
+#include "core/foundation/MessageService.h"
 
 #include <QFile>
 #include <xlsxwriter.h>

@@ -1,4 +1,4 @@
-#include "WaitWindow.h"
+#include "gui/widgets/WaitWindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // Driving a grid as a user would: clicks on titles and cells, keys, and typing (Chinese
 // included, which QTest::keyClicks cannot send).
-#include "data/DBGrid.h"
+#include "gui/widgets/DBGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "GuiResources.h"
+#include "gui/widgets/GuiResources.h"
 
 #include <QtGlobal>
 

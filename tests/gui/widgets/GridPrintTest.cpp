@@ -1,10 +1,10 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
-#include "data/DBGrid.h"
-#include "data/GridPrint.h"
-#include "data/GridSetup.h"
-#include "data/SimpleValueDB.h"
-#include "shell/AppContext.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/GridPrint.h"
+#include "gui/widgets/GridSetup.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "GridSetup.h"
+#include "gui/widgets/GridSetup.h"
 
 void EnableTitleButtons(TDBGrid &grid) { grid.setTitleButtons(true); }
 

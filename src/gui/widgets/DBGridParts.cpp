@@ -1,5 +1,5 @@
-#include "DBGridParts.h"
-#include "DBGrid.h"
+#include "gui/widgets/DBGridParts.h"
+#include "gui/widgets/DBGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

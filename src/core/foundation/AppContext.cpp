@@ -1,8 +1,8 @@
-#include "AppContext.h"
-#include "AppError.h"
-#include "UserInfo.h"
-#include "data/OpData.h"
-#include "data/SimpleValueDB.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/UserInfo.h"
+#include "core/data/OpData.h"
+#include "core/data/SimpleValueDB.h"
 
 AppContext::AppContext() : user(std::make_unique<TUserInfo>()) {}
 AppContext::~AppContext() = default;

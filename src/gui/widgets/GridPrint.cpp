@@ -1,9 +1,9 @@
-#include "GridPrint.h"
-#include "DBGrid.h"
-#include "data/SimpleValueDB.h"
-#include "shell/AppContext.h"
-#include "shell/Config.h"
-#include "shell/MessageService.h"
+#include "gui/widgets/GridPrint.h"
+#include "gui/widgets/DBGrid.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/Config.h"
+#include "core/foundation/MessageService.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

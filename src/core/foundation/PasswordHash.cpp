@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "core/foundation/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QStringEncoder>

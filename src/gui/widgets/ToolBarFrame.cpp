@@ -1,4 +1,4 @@
-#include "ToolBarFrame.h"
+#include "gui/widgets/ToolBarFrame.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "DBGrid.h"
-#include "DBGridParts.h"
-#include "shell/AppError.h"
-#include "shell/Config.h"
-#include "shell/MessageService.h"
+#include "gui/widgets/DBGrid.h"
+#include "gui/widgets/DBGridParts.h"
+#include "core/foundation/AppError.h"
+#include "core/shell/Config.h"
+#include "core/foundation/MessageService.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/DataSet.h"
+#include "core/data/DataSet.h"
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
-#include "DataSetModel.h"
-#include "data/DataSetHelpers.h"
+#include "gui/widgets/DataSetModel.h"
+#include "core/data/DataSetHelpers.h"
 #include <QColor>
 #include <QHash>
 #include <QTableView>

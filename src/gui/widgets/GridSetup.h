@@ -1,6 +1,6 @@
 #pragma once
-#include "DBGrid.h"
-#include "data/FieldAttrib.h"
+#include "gui/widgets/DBGrid.h"
+#include "core/data/FieldAttrib.h"
 
 // The ways windows set up their grids. A bill window, for example:
 //

@@ -1,5 +1,5 @@
-#include "QtMessageService.h"
-#include "shell/Product.h"
+#include "gui/widgets/QtMessageService.h"
+#include "core/foundation/Product.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/DataSet.h"
+#include "core/data/DataSet.h"
 #include <QList>
 #include <QObject>
 #include <QPointer>

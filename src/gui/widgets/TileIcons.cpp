@@ -1,5 +1,5 @@
-#include "TileIcons.h"
-#include "GuiResources.h"
+#include "gui/widgets/TileIcons.h"
+#include "gui/widgets/GuiResources.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/DBGrid.h"
+#include "gui/widgets/DBGrid.h"
 
 // Read-only lists mark the whole current row, not only the current cell, so that the record
 // the buttons act on is plain to see.

@@ -1,5 +1,5 @@
-#include "MessageService.h"
-#include "AppError.h"
+#include "core/foundation/MessageService.h"
+#include "core/foundation/AppError.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/MessageService.h"
+#include "core/foundation/MessageService.h"
 #include <QPointer>
 #include <QWidget>
 
