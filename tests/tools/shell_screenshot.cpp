@@ -102,7 +102,7 @@ int main(int argc, char **argv)
             list.resize(list.sizeHint());
             list.show();
             Settle();
-            const QString name = MasterDataMember(kind).listClass;
+            const QString name = MasterDataLayout(kind).listClass;
             list.grab().save(out + QStringLiteral("/list-%1.png").arg(name));
             list.editDialog()->show();
             Settle();

@@ -5,47 +5,19 @@
 #include <QVariant>
 
 // The flat reference lists (colours, units, departments, stores, banks, brands, vendors,
-// customers, staff, VIP cards, income/expense items, fee items). Every member is a list window
-// over one table plus an edit dialog for one row; they differ only by what this table says, so
-// the windows and the dataset read it instead of being written once per member.
+// customers, staff, VIP cards, income/expense items, fee items). Every member is one table with
+// the same kind of upkeep; they differ only by what this table says, so the dataset reads it
+// instead of being written once per member. How a member looks (columns, dialog fields,
+// captions, modality) is the windows' business: gui/masterdata/MasterDataLayout.h.
 
 enum class MasterDataKind { Color, Unit, Department, Store, Bank, Brand, Vendor, Customer, Employ, VIP, IEType, Fee };
-
-// How a dialog edits one column.
-enum class EditorKind {
-    Text,          // one-line text box
-    AreaDropDown,  // areas indented by code depth, with a read-only box repeating the plain name
-    KeyDropDown,   // a list of rows of another table, storing its key (see LookupKind)
-    PickList,      // free text with suggested values
-    Choice,        // fixed texts, each storing its own value
-    CheckBox,
-    Date,
-    Number,
-    Display,       // shown, never edited (texts of `choices` when given)
-};
-
-// The other table a key drop-down lists.
-enum class LookupKind { None, Department };
 
 // Box with which a member reports an empty required field.
 enum class RequiredMessageKind { Info, ConfirmOk };
 
-enum class OpenMode { Modal, Child };
-
 struct TChoice {
     QString text;
     QVariant value;
-};
-
-struct TDialogField {
-    QString caption;
-    QString column;
-    EditorKind editor = EditorKind::Text;
-    int page = -1;                 // index into TMasterDataMember::pages; -1 above the pages
-    QList<TChoice> choices;        // Choice and Display
-    QStringList pickList;          // PickList
-    LookupKind lookup = LookupKind::None;
-    QString hint;                  // shown in red beside the editor
 };
 
 struct TRequiredField {
@@ -101,13 +73,6 @@ struct TBalanceColumn {
     QString credit;
 };
 
-struct TListColumn {
-    QString column;
-    QString caption;
-    int width = 100;
-    QString format;    // numbers: how the list shows them ("0.00" for money)
-};
-
 struct TNewRowDefault {
     QString column;
     QVariant value;
@@ -115,10 +80,6 @@ struct TNewRowDefault {
 
 struct TMasterDataMember {
     MasterDataKind kind = MasterDataKind::Color;
-    QString listClass;             // window class names, used as object names
-    QString dialogClass;
-    QString listCaption;
-    QString dialogCaption;
     QString table;
     QString keyColumn;             // the column that finds a row again
     QString keyName;               // name under which GetNextID hands out keys; empty: no generated key
@@ -134,29 +95,17 @@ struct TMasterDataMember {
     QString codeFromKeyColumn;     // takes the new key as its text (department code)
     QString kindColumn;            // takes the kind chosen in the list window (income/expense)
     QList<TChoice> kinds;          // the choice of the list window; first entry chosen at start
-    QStringList pages;             // tab captions of the dialog
-    QList<TDialogField> fields;
-    QList<TListColumn> listColumns;
     int right = 0;                 // rights position; 0 opens for everyone
-    bool writesSysLog = true;
-    OpenMode openMode = OpenMode::Child;
-    bool sortByTitle = false;      // title clicks sort the list
-    bool enterAsTab = false;
-    bool navigator = false;        // record navigator in the dialog
-    QStringList navigatorHints;    // first, previous, next, last (empty: no hints)
-    int startRecord = 1;           // record the list stands on after opening
-    QString okCaption = QStringLiteral("确定");
-    QString cancelCaption = QStringLiteral("取消");
-    QString addCaption = QStringLiteral("增加");
-    bool printsContactList = false; // prints the contact columns below instead of the grid
-    QList<TListColumn> printColumns;
+    bool writesSysLog = true;      // opening the list writes a line to the system log
 
-    const TDialogField *dialogField(const QString &column) const;
     bool hasGeneratedKey() const { return !keyName.isEmpty(); }
 };
 
 const TMasterDataMember &MasterDataMember(MasterDataKind kind);
 const QList<MasterDataKind> &AllMasterDataKinds();
+
+// The two kinds of fee item, as stored in iFeeFlag and shown in the list.
+const QList<TChoice> &FeeKinds();
 
 // The text a choice list gives a stored value (empty when none matches).
 QString ChoiceText(const QList<TChoice> &choices, const QVariant &value);

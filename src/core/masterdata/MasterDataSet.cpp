@@ -14,7 +14,7 @@ TMasterDataSet::TMasterDataSet(MasterDataKind kind, QObject *parent)
         m_chosenKind = m_member.kinds.first().value.toInt();
     onNewRecord = [this](TDataSet &) { initNewRow(); };
     beforePost = [this](TDataSet &ds) {
-        TrimMasterDataTexts(m_member, ds);
+        TrimMasterDataTexts(ds);
         CheckMasterDataRequired(m_member, ds);
         CheckMasterDataUnique(m_member, ds);
         CheckMasterDataValueInUseOnChange(m_member, ds);
@@ -75,15 +75,17 @@ void InitMasterDataRow(const TMasterDataMember &member, TDataSet &ds, int chosen
         ds.fieldByName(member.kindColumn).setValue(chosenKind);
 }
 
-void TrimMasterDataTexts(const TMasterDataMember &member, TDataSet &ds)
+void TrimMasterDataTexts(TDataSet &ds)
 {
-    for (const TDialogField &f : member.fields) {
-        if (f.editor != EditorKind::Text && f.editor != EditorKind::PickList)
-            continue;
-        TField *field = ds.findField(f.column);
-        if (!field || field->isNull())
+    const bool editing = ds.state() == TDataSet::State::Edit;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        TField *field = ds.field(i);
+        if (field->dataType() != FieldType::String || field->isNull())
             continue;
         const QString text = field->asString();
+        // Only what this save writes: a stored value nobody touched stays as it was found.
+        if (editing && ds.oldValue(field->fieldName()).toString() == text)
+            continue;
         const QString trimmed = text.trimmed();
         if (trimmed != text)
             field->setValue(trimmed);
@@ -183,20 +185,14 @@ void CheckMasterDataValueInUseOnChange(const TMasterDataMember &member, const TD
     }
 }
 
-std::unique_ptr<TDataSet> MasterDataPrintPacket(const TMasterDataMember &member)
+std::unique_ptr<TDataSet> MasterDataPrintPacket(const TMasterDataMember &member, const QStringList &columns)
 {
-    QStringList columns;
-    for (const TListColumn &c : member.printColumns)
-        columns << SqlIdentifier(c.column);
     if (columns.isEmpty())
-        throw AppError(QStringLiteral("“%1”没有可打印的列！").arg(member.listCaption));
-    auto packet = OpData().QueryData(QStringLiteral("select %1 from %2 order by %3")
-                                         .arg(columns.join(QLatin1Char(',')), SqlIdentifier(member.table),
-                                              SqlIdentifier(member.keyColumn)));
-    for (const TListColumn &c : member.printColumns)
-        if (TField *f = packet->findField(c.column)) {
-            f->displayLabel = c.caption;
-            f->displayWidth = c.width;
-        }
-    return packet;
+        throw AppError(QStringLiteral("没有可打印的列！"));
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << SqlIdentifier(c);
+    return OpData().QueryData(QStringLiteral("select %1 from %2 order by %3")
+                                  .arg(quoted.join(QLatin1Char(',')), SqlIdentifier(member.table),
+                                       SqlIdentifier(member.keyColumn)));
 }

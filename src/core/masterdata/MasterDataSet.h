@@ -32,8 +32,8 @@ void InitMasterDataRow(const TMasterDataMember &member, TDataSet &ds, int chosen
 
 // Blanks typed or pasted around a text (a code copied from a spreadsheet with a trailing space)
 // are dropped before the row is tested and written: "KH001 " would pass as a second code beside
-// "KH001" and never be found when "KH001" is typed.
-void TrimMasterDataTexts(const TMasterDataMember &member, TDataSet &ds);
+// "KH001" and never be found when "KH001" is typed. Texts the row already had are left alone.
+void TrimMasterDataTexts(TDataSet &ds);
 
 // The required-field test run before a row is written: the first empty field (blanks count as
 // empty) shows its message in the member's box and abandons the save silently (Abort).
@@ -49,6 +49,6 @@ void CheckMasterDataUnique(const TMasterDataMember &member, const TDataSet &ds);
 void CheckMasterDataValueInUseOnDelete(const TMasterDataMember &member, const TDataSet &ds);
 void CheckMasterDataValueInUseOnChange(const TMasterDataMember &member, const TDataSet &ds);
 
-// The contact list a member prints (customers, vendors): its print columns of every row, in key
-// order, titled as printed.
-std::unique_ptr<TDataSet> MasterDataPrintPacket(const TMasterDataMember &member);
+// The contact list a member prints (customers, vendors): the given columns of every row, in key
+// order.
+std::unique_ptr<TDataSet> MasterDataPrintPacket(const TMasterDataMember &member, const QStringList &columns);

@@ -40,10 +40,10 @@ KeyItemList AreaDropDownItems()
 }
 
 TMasterDataEditDialog::TMasterDataEditDialog(MasterDataKind kind, QWidget *parent)
-    : QDialog(parent), m_ds(new TMasterDataSet(kind, this)), m_binder(new TDataBinder(m_ds, this))
+    : QDialog(parent), m_layout(MasterDataLayout(kind)), m_ds(new TMasterDataSet(kind, this)), m_binder(new TDataBinder(m_ds, this))
 {
-    setObjectName(member().dialogClass);
-    setWindowTitle(member().dialogCaption);
+    setObjectName(m_layout.dialogClass);
+    setWindowTitle(m_layout.dialogCaption);
     buildLayout();
     reloadLookups();
     m_ds->open();
@@ -183,7 +183,7 @@ QWidget *TMasterDataEditDialog::makeEditor(const TDialogField &field)
 
 void TMasterDataEditDialog::buildLayout()
 {
-    const TMasterDataMember &m = member();
+    const TMasterDataLayout &m = m_layout;
     auto *main = new QVBoxLayout(this);
     auto makeForm = [] {
         auto *form = new QFormLayout;
@@ -287,7 +287,7 @@ void TMasterDataEditDialog::alignLabels(QFormLayout *top, const QList<QFormLayou
 
 void TMasterDataEditDialog::buildNavigator(QHBoxLayout *row)
 {
-    const TMasterDataMember &m = member();
+    const TMasterDataLayout &m = m_layout;
     const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
                                             QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
     const char *names[] = {"nbFirst", "nbPrior", "nbNext", "nbLast"};
@@ -408,7 +408,7 @@ void TMasterDataEditDialog::focusEmptyRequiredField()
         QWidget *edit = editor(r.column);
         if (!f || !edit || !f->asString().trimmed().isEmpty())
             continue;
-        const TDialogField *field = member().dialogField(r.column);
+        const TDialogField *field = m_layout.dialogField(r.column);
         if (m_pages && field && field->page >= 0)
             m_pages->setCurrentIndex(field->page);
         edit->setFocus(Qt::OtherFocusReason);

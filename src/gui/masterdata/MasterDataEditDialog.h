@@ -1,6 +1,7 @@
 #pragma once
 #include "core/data/OpData.h"
 #include "core/masterdata/MasterDataSet.h"
+#include "gui/masterdata/MasterDataLayout.h"
 #include <QDialog>
 #include <QList>
 
@@ -21,6 +22,7 @@ public:
     ~TMasterDataEditDialog() override;
 
     const TMasterDataMember &member() const { return m_ds->member(); }
+    const TMasterDataLayout &layout() const { return m_layout; }
     TMasterDataSet *dataSet() const { return m_ds; }
 
     // The editor of a column (nullptr when the dialog has none).
@@ -61,6 +63,7 @@ private:
     bool hasTypedChanges() const;
     void focusEmptyRequiredField();
 
+    const TMasterDataLayout &m_layout;
     TMasterDataSet *m_ds;
     TDataBinder *m_binder;
     QList<QPair<QString, QWidget *>> m_editors;

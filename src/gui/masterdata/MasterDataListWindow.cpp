@@ -35,12 +35,12 @@ TFieldArr ColumnTable(const QList<TListColumn> &columns)
 } // namespace
 
 TMasterDataListWindow::TMasterDataListWindow(MasterDataKind kind, QWidget *parent)
-    : QWidget(parent), m_member(MasterDataMember(kind))
+    : QWidget(parent), m_member(MasterDataMember(kind)), m_layout(MasterDataLayout(kind))
 {
-    setObjectName(m_member.listClass);
-    setWindowTitle(m_member.listCaption);
+    setObjectName(m_layout.listClass);
+    setWindowTitle(m_layout.listCaption);
     if (m_member.writesSysLog)
-        OpData().WriteSysLog(CurrentUser().userName, m_member.listCaption);
+        OpData().WriteSysLog(CurrentUser().userName, m_layout.listCaption);
 
     m_dialog = new TMasterDataEditDialog(kind, this);
 
@@ -54,8 +54,8 @@ TMasterDataListWindow::TMasterDataListWindow(MasterDataKind kind, QWidget *paren
     buildActions(bar);
     setupGrid();
 
-    if (m_member.startRecord > 1 && dataSet()->recordCount() >= m_member.startRecord)
-        dataSet()->setRecNo(m_member.startRecord);
+    if (m_layout.startRecord > 1 && dataSet()->recordCount() >= m_layout.startRecord)
+        dataSet()->setRecNo(m_layout.startRecord);
     else if (dataSet()->recordCount() > 0)
         dataSet()->first();
 }
@@ -74,7 +74,7 @@ QSize TMasterDataListWindow::sizeHint() const
     // Wide enough for the columns and the whole tool bar (an entry in its overflow menu is one
     // nobody finds), not a sea of empty grid.
     int width = 60;
-    for (const TListColumn &c : m_member.listColumns)
+    for (const TListColumn &c : m_layout.listColumns)
         width += c.width;
     width = std::clamp(width, 420, 900);
     if (m_bar)
@@ -141,14 +141,14 @@ void TMasterDataListWindow::buildActions(QToolBar *bar)
 void TMasterDataListWindow::setupGrid()
 {
     m_grid->setReadOnly(true);
-    for (const TListColumn &c : m_member.listColumns)
+    for (const TListColumn &c : m_layout.listColumns)
         if (TField *f = c.format.isEmpty() ? nullptr : dataSet()->findField(c.column))
             f->displayFormat = c.format;
     m_grid->setDataSet(dataSet());
-    SetupGridColumns(*m_grid, ColumnTable(m_member.listColumns), false, false);
+    SetupGridColumns(*m_grid, ColumnTable(m_layout.listColumns), false, false);
     m_grid->setSortLocal(false);
-    m_grid->setTitleButtons(m_member.sortByTitle);
-    if (m_member.sortByTitle)
+    m_grid->setTitleButtons(m_layout.sortByTitle);
+    if (m_layout.sortByTitle)
         connect(m_grid, &TDBGrid::sortMarkingChanged, this,
                 [this] { RunGuarded([this] { SortAdoByMarkers(*m_grid, *dataSet()); }); });
     // Columns stand in the order of the column table, also after the dataset is read again.
@@ -164,7 +164,7 @@ void TMasterDataListWindow::applyColumnOrder()
 {
     QHeaderView *header = m_grid->horizontalHeader();
     int visual = 0;
-    for (const TListColumn &c : m_member.listColumns) {
+    for (const TListColumn &c : m_layout.listColumns) {
         const int logical = m_grid->columnOf(c.column);
         if (logical < 0)
             continue;
@@ -225,27 +225,30 @@ void TMasterDataListWindow::deleteRow()
 void TMasterDataListWindow::print()
 {
     RunGuarded([this] {
-        if (m_member.printsContactList)
+        if (m_layout.printsContactList)
             printContactList();
         else
-            PrintGridSimple(*m_grid, m_member.listCaption, false, QString());
+            PrintGridSimple(*m_grid, m_layout.listCaption, false, QString());
     });
 }
 
 // Customers and vendors print their address book, not the list's columns.
 void TMasterDataListWindow::printContactList()
 {
-    auto packet = MasterDataPrintPacket(m_member);
+    QStringList columns;
+    for (const TListColumn &c : m_layout.printColumns)
+        columns << c.column;
+    auto packet = MasterDataPrintPacket(m_member, columns);
     TDBGrid grid(this);
     grid.hide();
     grid.setReadOnly(true);
     grid.setDataSet(packet.get());
-    SetupGridColumns(grid, ColumnTable(m_member.printColumns), false, false);
-    PrintGridSimple(grid, m_member.listCaption, false, QString());
+    SetupGridColumns(grid, ColumnTable(m_layout.printColumns), false, false);
+    PrintGridSimple(grid, m_layout.listCaption, false, QString());
     grid.setDataSet(nullptr);
 }
 
 void TMasterDataListWindow::exportToExcel()
 {
-    RunGuarded([this] { ExportGridToExcel(*m_grid, m_member.listCaption); });
+    RunGuarded([this] { ExportGridToExcel(*m_grid, m_layout.listCaption); });
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/masterdata/MasterDataMember.h"
+#include "gui/masterdata/MasterDataLayout.h"
 #include <QWidget>
 
 class QAction;
@@ -19,6 +19,7 @@ public:
     ~TMasterDataListWindow() override;
 
     const TMasterDataMember &member() const { return m_member; }
+    const TMasterDataLayout &layout() const { return m_layout; }
     TMasterDataEditDialog *editDialog() const { return m_dialog; }
     TMasterDataSet *dataSet() const;
     TDBGrid *grid() const { return m_grid; }
@@ -49,6 +50,7 @@ private:
     void printContactList();
 
     const TMasterDataMember &m_member;
+    const TMasterDataLayout &m_layout;
     TMasterDataEditDialog *m_dialog = nullptr;
     QToolBar *m_bar = nullptr;
     TDBGrid *m_grid = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/masterdata/MasterDataOpen.h"
 #include "gui/masterdata/CodeTreeWindow.h"
+#include "gui/masterdata/MasterDataLayout.h"
 #include "gui/masterdata/MasterDataListWindow.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
@@ -29,7 +30,7 @@ QWidget *OpenMasterDataList(MasterDataKind kind, QWidget *owner, QMdiArea *mdi)
         return nullptr;
     QWidget *opened = nullptr;
     RunGuarded([&] {
-        if (member.openMode == OpenMode::Modal) {
+        if (MasterDataLayout(kind).openMode == OpenMode::Modal) {
             auto window = std::make_unique<TMasterDataListWindow>(kind, owner);
             window->setWindowFlag(Qt::Window);
             window->setWindowModality(Qt::ApplicationModal);

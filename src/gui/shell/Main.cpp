@@ -12,7 +12,6 @@
 #include "gui/shell/Users.h"
 #include "gui/shell/WinBg.h"
 #include "gui/data/BugFix.h"
-#include "gui/masterdata/MasterDataOpen.h"
 #include "core/data/OpData.h"
 #include "core/shell/AccountOpen.h"
 #include "core/foundation/AppContext.h"
@@ -42,18 +41,6 @@ namespace {
 const QString kProductNotice = QStringLiteral("Qelvo服装销售管理专业版 · 专业的服装进销存管理");
 }
 
-// What the action list holds. `pending` names the window an action opens once that window is
-// part of the program; until then the action stays visible but disabled.
-struct TfrmMain::ActionEntry {
-    const char *name;
-    const char *caption;
-    int tag;
-    const char *pending;   // nullptr: available now
-    const char *icon = nullptr;
-    QKeySequence key = {};
-    const char *menuText = nullptr;
-};
-
 TfrmMain::TfrmMain(Hooks hooks, QWidget *parent) : QMainWindow(parent), m_hooks(std::move(hooks))
 {
     InitGuiResources();
@@ -68,7 +55,10 @@ TfrmMain::TfrmMain(Hooks hooks, QWidget *parent) : QMainWindow(parent), m_hooks(
     setCentralWidget(m_mdi);
     connect(m_mdi, &TMdiBackground::reloadRequested, this, &TfrmMain::ReloadBackground);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmMain::placeNewChild);
+    m_runner.setMdiArea(m_mdi);
 
+    RegisterSubjectOpeners(m_runner);
+    registerOwnFunctions();
     createActions();
     createMenus();
     createStatusBar();
@@ -77,138 +67,64 @@ TfrmMain::TfrmMain(Hooks hooks, QWidget *parent) : QMainWindow(parent), m_hooks(
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::createActions()
+// The functions that are the main window's own work; the subjects' windows come through
+// RegisterSubjectOpeners.
+void TfrmMain::registerOwnFunctions()
 {
-    // Windows that later parts of the program add: the action keeps its place in the list (and
-    // its rights position) and is enabled when its window is there.
-    static const ActionEntry entries[] = {
-        {"acOpenAccount", "打开帐套...", 0, nullptr, "document-open-symbolic"},
-        {"acReLogin", "更换操作员...", 0, nullptr, "system-switch-user-symbolic"},
-        {"acBackup", "备份帐套...", 5, nullptr, "document-save-symbolic"},
-        {"acRestoreAccount", "恢复帐套", 6, nullptr, "document-revert-symbolic"},
-        {"acClearData", "清空所有数据", 8, nullptr},
-        {"acImport", "导入基础资料", 0, nullptr},
-        // Disabled until the whole-database stock recalculation exists; it will run behind
-        // TWaitMessage("正在处理数据，请稍后..."). A button that did nothing would let the user
-        // believe the stock had been rebuilt.
-        {"acReCalcStock", "整理数据并重算库存", 0, "stock recalculation behind TfrmMessage"},
-        {"acSetPriceMode", "设置计价方式...", 0, "TfrmPriceMode"},
-        {"acPrintSetting", "打印设置...", 0, "TfrmPrintSetting"},
-        {"acUsers", "用户管理", 1, nullptr, "system-users-symbolic"},
-        {"acEditPass", "修改密码", 2, nullptr, "dialog-password-symbolic"},
-        {"acFieldPermisson", "字段权限设置", 10, nullptr},
-        {"acSysLog", "查看系统日志", 3, nullptr},
-        {"acSetWinBg", "设置窗口背景图片", 9, nullptr, "preferences-desktop-wallpaper-symbolic"},
-        {"acCalc", "计算器...", 0, nullptr, "accessories-calculator-symbolic"},
-        {"acBugFix", "实用工具程序...", 0, nullptr},
-        {"acExit", "退出系统", 0, nullptr, "application-exit-symbolic", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"acExportServer", "服务器端导出数据", 0, "TfrmExport", nullptr, {}, "导出数据"},
-        {"acImportDataToServer", "服务器端导入数据", 0, "TfrmImport", nullptr, {}, "导入数据"},
-        {"acHelp", "帮助", 0, nullptr, "help-browser-symbolic", QKeySequence(Qt::Key_F1)},
-        {"acAbout", "关于...", 0, nullptr, "help-about-symbolic"},
-        {"WindowCascade1", "层叠窗口", 0, nullptr},
-        {"WindowTileHorizontal1", "水平平铺", 0, nullptr},
-        {"WindowTileVertical1", "垂直平铺", 0, nullptr},
-        // Placed in no menu; the console opens the same windows.
-        {"acInstore", "入库单", 11, "TfrmInstore"},
-        {"acPurchase", "采购入库单", 21, "TfrmPurchase"},
-        {"acSell", "销售单", 41, "TfrmSell"},
-        {"acAdjust", "调拨单", 51, "TfrmAdjust"},
-        {"acPurBack", "采购退货单", 26, "TfrmPurBack"},
-        {"acSellBack", "销售退货单", 46, "TfrmSellBack"},
-        {"acCheckInv", "盘点单", 0, "TfrmCheckInv"},
-        {"acStock", "初始库存", 0, "TfrmStock"},
-        {"acVendor", "供应商资料", 0, nullptr},
-        {"acColor", "颜色资料", 0, nullptr},
-        {"acSize", "尺码资料", 0, "TfrmSize"},
-        {"acSizeG", "尺码组资料", 0, "TfrmSizeG"},
-        {"acUnit", "常用计量单位资料", 0, nullptr},
-        {"acDepartment", "部门资料", 0, nullptr},
-        {"acArea", "地区资料", 0, nullptr},
-        {"acInventoryC", "货品分类资料", 0, nullptr},
-        {"acStore", "仓库（商场）资料", 0, nullptr},
-        {"acBank", "开户银行资料", 0, nullptr},
-        {"acFee", "费用资料", 0, nullptr},
-        {"acBrand", "品牌资料", 0, nullptr},
-        {"acCustomer", "客户资料", 0, nullptr},
-        {"acInventory", "货品资料", 0, "TfrmInventory"},
-        {"acEmploy", "员工（营业员）资料", 0, nullptr},
-        {"acIEType", "常用收支项目资料", 0, nullptr},
-        {"acReportStock", "库存报表", 0, "the printable stock report"},
-        {"acReportCenter", "报表中心", 0, "TfrmReportCenter"},
-        {"acReceiveAll", "通过互联网接收门店销售数据", 0, "exchange: receive store sales"},
-        {"acSendAll", "通过互联网向分店传送相关数据", 0, "exchange: send to stores"},
-        {"acDaoru", "磁盘方式导入门店销售数据", 0, "exchange: disk import"},
-        {"acDaochu", "磁盘方式导出基础数据给客户端", 0, "exchange: disk export"},
-        {"acGenClient", "生成门店销售数据及软件", 0, "store client set-up"},
-        {"acUserManager", "门店管理", 0, "TfrmUser2Store"},
-        {"acGenDataService", "生成数据服务程序", 0, "data service set-up"},
-        {"acExportClient", "客户端输出数据", 0, "client export"},
-        // These four have never done anything; they stay disabled.
-        {"acPurOrder", "采购订单", 0, "(none)"},
-        {"acSellOrder", "销售订单", 0, "(none)"},
-        {"acDownRefer", "下载参照数据", 0, "(none)"},
-        {"acEMailSetup", "邮件设置", 0, "(none)"},
-    };
-
-    m_handlers = {
-        {QStringLiteral("acOpenAccount"), [this] { openAccountSet(); }},
-        {QStringLiteral("acReLogin"), [this] { reLogin(); }},
-        {QStringLiteral("acSetWinBg"), [this] { setWinBg(); }},
-        {QStringLiteral("acClearData"), [this] { clearAllData(); }},
-        {QStringLiteral("acImport"), [this] { importBaseData(); }},
-        {QStringLiteral("acBugFix"), [this] { TfrmBugFix(this).exec(); }},
-        {QStringLiteral("acBackup"), [this] { RunBackupAccountSet(this); }},
-        {QStringLiteral("acRestoreAccount"), [this] {
+    const std::pair<const char *, std::function<void()>> own[] = {
+        {"acOpenAccount", [this] { openAccountSet(); }},
+        {"acReLogin", [this] { reLogin(); }},
+        {"acSetWinBg", [this] { setWinBg(); }},
+        {"acClearData", [this] { clearAllData(); }},
+        {"acImport", [this] { importBaseData(); }},
+        {"acBugFix", [this] { TfrmBugFix(this).exec(); }},
+        {"acBackup", [this] { RunBackupAccountSet(this); }},
+        {"acRestoreAccount", [this] {
              if (m_hooks.restoreAccountSet)
                  m_hooks.restoreAccountSet(this);
          }},
-        {QStringLiteral("acUsers"), [this] { TfrmUsers(this).exec(); }},
-        {QStringLiteral("acEditPass"), [this] { TfrmEditPass(this).exec(); }},
-        {QStringLiteral("acSysLog"), [this] { TfrmSysLog(this).exec(); }},
+        {"acUsers", [this] { TfrmUsers(this).exec(); }},
+        {"acEditPass", [this] { TfrmEditPass(this).exec(); }},
+        {"acSysLog", [this] { TfrmSysLog(this).exec(); }},
         // Only the administrator decides which columns others see; anyone else is told so
         // instead of a menu item that silently does nothing.
-        {QStringLiteral("acFieldPermisson"), [this] {
+        {"acFieldPermisson", [this] {
              if (CurrentUser().userName != kAdministratorName) {
                  ShowInfo(QStringLiteral("只有管理员才能设置字段权限！"));
                  return;
              }
              TfrmFieldPermisson(this).exec();
          }},
-        {QStringLiteral("acArea"), [this] { OpenCodeTree(CodeTreeKind::Area, this, m_mdi); }},
-        {QStringLiteral("acInventoryC"), [this] { OpenCodeTree(CodeTreeKind::InventoryC, this, m_mdi); }},
-        {QStringLiteral("acCalc"), [] { StartCalculator(); }},
-        {QStringLiteral("acExit"), [this] { close(); }},
-        {QStringLiteral("acHelp"), [this] { showHelp(); }},
-        {QStringLiteral("acAbout"), [this] { showAbout(); }},
-        {QStringLiteral("WindowCascade1"), [this] { m_mdi->cascadeSubWindows(); }},
-        {QStringLiteral("WindowTileHorizontal1"), [this] { tileChildren(Qt::Horizontal); }},
-        {QStringLiteral("WindowTileVertical1"), [this] { tileChildren(Qt::Vertical); }},
+        {"acCalc", [] { StartCalculator(); }},
+        {"acExit", [this] { close(); }},
+        {"acHelp", [this] { showHelp(); }},
+        {"acAbout", [this] { showAbout(); }},
+        {"WindowCascade1", [this] { m_mdi->cascadeSubWindows(); }},
+        {"WindowTile1", [this] { m_mdi->tileSubWindows(); }},
+        {"WindowCloseAll1", [this] { closeAllChildren(); }},
+        {"WindowTileHorizontal1", [this] { tileChildren(Qt::Horizontal); }},
+        {"WindowTileVertical1", [this] { tileChildren(Qt::Vertical); }},
     };
+    for (const auto &[name, work] : own)
+        m_runner.registerOpener(QLatin1String(name), [work = work](const TFunction &, QWidget *, QMdiArea *) { work(); });
+}
 
-    const std::pair<const char *, MasterDataKind> lists[] = {
-        {"acVendor", MasterDataKind::Vendor}, {"acColor", MasterDataKind::Color}, {"acUnit", MasterDataKind::Unit},
-        {"acDepartment", MasterDataKind::Department}, {"acStore", MasterDataKind::Store},
-        {"acBank", MasterDataKind::Bank}, {"acFee", MasterDataKind::Fee}, {"acBrand", MasterDataKind::Brand},
-        {"acCustomer", MasterDataKind::Customer}, {"acEmploy", MasterDataKind::Employ},
-        {"acIEType", MasterDataKind::IEType}};
-    for (const auto &[name, kind] : lists)
-        m_handlers.insert(QLatin1String(name), [this, kind = kind] { OpenMasterDataList(kind, this, m_mdi); });
-
-    for (const ActionEntry &entry : entries) {
-        const QString name = QString::fromLatin1(entry.name);
-        auto *a = new QAction(QString::fromUtf8(entry.menuText ? entry.menuText : entry.caption), this);
-        a->setObjectName(name);
-        a->setProperty("Tag", entry.tag);
-        a->setProperty("Caption", QString::fromUtf8(entry.caption));
-        if (entry.menuText)
-            a->setToolTip(QString::fromUtf8(entry.caption));
-        if (!entry.key.isEmpty())
-            a->setShortcut(entry.key);
-        if (entry.icon)
-            a->setIcon(SymbolicIcon(QString::fromLatin1(entry.icon)));
-        if (entry.pending && !m_handlers.contains(name))
-            m_pending.insert(name, QString::fromUtf8(entry.pending));
+void TfrmMain::createActions()
+{
+    for (const TFunction &f : ProgramFunctions()) {
+        if (!f.action)
+            continue;
+        auto *a = new QAction(f.shownInMenu(), this);
+        a->setObjectName(f.id);
+        a->setProperty("Tag", f.tag);
+        a->setProperty("Caption", f.caption);
+        if (!f.menuText.isEmpty())
+            a->setToolTip(f.caption);
+        if (!f.shortcut.isEmpty())
+            a->setShortcut(QKeySequence(f.shortcut, QKeySequence::PortableText));
+        if (!f.icon.isEmpty())
+            a->setIcon(SymbolicIcon(f.icon));
+        const QString name = f.id;
         connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
         m_actions.insert(name, a);
         m_actionOrder.append(a);
@@ -218,31 +134,33 @@ void TfrmMain::createActions()
 
 void TfrmMain::createMenus()
 {
-    auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            if (!*name)
+    auto fill = [this](QMenu *menu, MenuPlace place) {
+        for (const TFunction &f : ProgramFunctions()) {
+            if (f.menu != place)
+                continue;
+            if (f.separatorBefore)
                 menu->addSeparator();
-            else
-                menu->addAction(action(QLatin1String(name)));
+            menu->addAction(action(f.id));
         }
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, {"acOpenAccount", "acReLogin", "", "acImport", "acReCalcStock", "", "acSetPriceMode", "acPrintSetting",
-               "", "acFieldPermisson", "acSysLog", "acSetWinBg", "", "acCalc", "", "acBugFix", "", "acExit"});
+    fill(file, MenuPlace::File);
     // Kept in the menu but not shown: the console offers backup, restore, operators and password,
     // and clearing all data is for support staff only.
-    for (const char *name : {"acBackup", "acRestoreAccount", "acClearData", "acUsers", "acEditPass"}) {
-        QAction *hidden = new QAction(action(QLatin1String(name))->text(), file);
-        hidden->setObjectName(QLatin1String(name) + QStringLiteral("Item"));
+    for (const TFunction &f : ProgramFunctions()) {
+        if (f.menu != MenuPlace::FileHidden)
+            continue;
+        QAction *hidden = new QAction(action(f.id)->text(), file);
+        hidden->setObjectName(f.id + QStringLiteral("Item"));
         hidden->setVisible(false);
-        connect(hidden, &QAction::triggered, action(QLatin1String(name)), &QAction::trigger);
+        connect(hidden, &QAction::triggered, action(f.id), &QAction::trigger);
         file->addAction(hidden);
     }
 
     QMenu *remote = menuBar()->addMenu(QStringLiteral("远程(&R)"));
     remote->setObjectName(QStringLiteral("mnuRemote"));
-    add(remote, {"acExportServer", "acImportDataToServer"});
+    fill(remote, MenuPlace::Remote);
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
     m_windowMenu->setObjectName(QStringLiteral("mnuWindow"));
@@ -251,7 +169,7 @@ void TfrmMain::createMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, {"acHelp", "", "acAbout"});
+    fill(help, MenuPlace::Help);
     for (QMenu *menu : {file, remote, m_windowMenu, help})
         menu->setToolTipsVisible(true);
 }
@@ -259,7 +177,9 @@ void TfrmMain::createMenus()
 void TfrmMain::fillWindowMenu()
 {
     m_windowMenu->clear();
-    m_windowMenu->addAction(action(QStringLiteral("WindowCascade1")));
+    for (const TFunction &f : ProgramFunctions())
+        if (f.menu == MenuPlace::Window)
+            m_windowMenu->addAction(action(f.id));
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
     if (!windows.isEmpty())
         m_windowMenu->addSeparator();
@@ -316,8 +236,9 @@ QList<QAction *> TfrmMain::actionList() const { return m_actionOrder; }
 
 void TfrmMain::disablePendingActions()
 {
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        QAction *a = m_actions.value(it.key());
+    for (QAction *a : std::as_const(m_actionOrder)) {
+        if (m_runner.isAvailable(a->objectName()))
+            continue;
         a->setEnabled(false);
         a->setStatusTip(kLaterVersionText);
         // The menus show tool tips: a greyed item says why it is grey.
@@ -329,13 +250,8 @@ void TfrmMain::disablePendingActions()
 
 void TfrmMain::runAction(const QString &name)
 {
-    if (m_pending.contains(name)) {
-        ShowInfo(kLaterVersionText);
-        return;
-    }
-    const auto handler = m_handlers.value(name);
-    if (handler)
-        RunGuarded(handler);
+    if (m_actions.contains(name))
+        m_runner.run(name, this);
 }
 
 void TfrmMain::RefreshAfterLogin()
@@ -350,6 +266,8 @@ void TfrmMain::RefreshAfterLogin()
         objects.append(a);
     ApplyRights(objects, CurrentUser().rights);
     disablePendingActions();
+    if (m_navigation)
+        m_navigation->refreshAvailability();
 
     if (!App().opData)
         return;
@@ -379,7 +297,7 @@ void TfrmMain::ReloadBackground(int winBgId)
 TfrmNavigation *TfrmMain::ShowNavigation()
 {
     const bool first = !m_navigation;
-    TfrmNavigation *console = ShowChildForm(m_navigation, [this] { return new TfrmNavigation(this); }, m_mdi);
+    TfrmNavigation *console = ShowChildForm(m_navigation, [this] { return new TfrmNavigation(&m_runner); }, m_mdi);
     if (first) {
         // Neither close nor minimise nor maximise: the console is where the work starts.
         auto *sub = qobject_cast<QMdiSubWindow *>(console->parentWidget());
@@ -562,6 +480,14 @@ void TfrmMain::showHelp()
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
         ShowInfo(QStringLiteral("无法启动浏览器，请手工打开帮助文件：") + file);
+}
+
+// The console stays: it is where the work starts, and it refuses to close anyway.
+void TfrmMain::closeAllChildren()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (!(m_navigation && sub->widget() == m_navigation))
+            sub->close();
 }
 
 void TfrmMain::tileChildren(Qt::Orientation orientation)

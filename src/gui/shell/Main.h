@@ -11,8 +11,8 @@ class QMdiSubWindow;
 class TMdiBackground;
 
 // The main window: the MDI frame with the menu, the status bar, the tiled background and the
-// console. Every action carries its rights position as the dynamic property "Tag" (0 = always
-// allowed) and its name as objectName.
+// console. Its actions and menus come from the function registry; every action carries its
+// rights position as the dynamic property "Tag" (0 = always allowed) and its name as objectName.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,10 +31,12 @@ public:
     TMdiBackground *mdiArea() const { return m_mdi; }
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QList<QAction *> actionList() const;
-    // Runs an action's work as its menu item does (the console's system buttons use this).
+    // Runs an action's work as its menu item does.
     void runAction(const QString &name);
     // True while an action's window does not exist in this version (it stays disabled).
-    bool isPendingAction(const QString &name) const { return m_pending.contains(name); }
+    bool isPendingAction(const QString &name) const { return m_actions.contains(name) && !m_runner.isAvailable(name); }
+    // What the console and the menus run the program's functions through.
+    TFunctionRunner &runner() { return m_runner; }
 
     // The whole text of a status-bar panel (the panel itself may show it shortened).
     QString statusText(int panel) const;
@@ -57,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct ActionEntry;
+    void registerOwnFunctions();
     void createActions();
     void createMenus();
     void createStatusBar();
@@ -65,6 +67,7 @@ private:
     void disablePendingActions();
     void fillWindowMenu();
     void tileChildren(Qt::Orientation orientation);
+    void closeAllChildren();
     void placeNewChild(QMdiSubWindow *sub);
 
     // Handlers of the actions this version provides.
@@ -78,12 +81,11 @@ private:
     void setWinBg();
 
     Hooks m_hooks;
+    TFunctionRunner m_runner;
     TMdiBackground *m_mdi = nullptr;
     QPointer<TfrmNavigation> m_navigation;
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_actionOrder;
-    QHash<QString, std::function<void()>> m_handlers;
-    QHash<QString, QString> m_pending;   // action -> the window it will open
     QList<QLabel *> m_panels;
     QMenu *m_windowMenu = nullptr;
     bool m_closing = false;

@@ -1,12 +1,7 @@
 #include "gui/shell/Navigation.h"
-#include "gui/shell/Main.h"
-#include "gui/shell/MdiBackground.h"
 #include "gui/shell/NavigationLink.h"
 #include "gui/widgets/TileIcons.h"
-#include "gui/masterdata/MasterDataOpen.h"
 #include "core/foundation/AppContext.h"
-#include "core/foundation/AppError.h"
-#include "core/foundation/MessageService.h"
 #include "core/shell/UserInfo.h"
 
 #include <QCloseEvent>
@@ -20,13 +15,16 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
-
-const QString kLaterVersionText = QStringLiteral("该功能将在后续版本中提供，敬请期待！");
 
 namespace {
 
+const QString kNoRightTip = QStringLiteral("您没有使用此功能的权限，请与系统管理员联系");
+const QColor kUnavailableColor(0xb4, 0xbd, 0xc8);
+
 struct PageStyle {
+    FunctionArea area;
     QString name;
     QString subtitle;
     QString glyph;
@@ -36,12 +34,12 @@ struct PageStyle {
 const QList<PageStyle> &Pages()
 {
     static const QList<PageStyle> pages = {
-        {QStringLiteral("基础资料"), QStringLiteral("往来单位、货品、仓库与人员等基础信息"), QStringLiteral("view-app-grid-symbolic"), QColor(0x5b, 0x6c, 0xf0)},
-        {QStringLiteral("采购管理"), QStringLiteral("采购入库、采购退货与付款"), QStringLiteral("package-x-generic-symbolic"), QColor(0x16, 0x9c, 0x88)},
-        {QStringLiteral("销售管理"), QStringLiteral("销售开单、收款、退货与销售分析"), QStringLiteral("document-send-symbolic"), QColor(0xe8, 0x66, 0x3d)},
-        {QStringLiteral("库存管理"), QStringLiteral("仓库调拨、盘点与库存查询"), QStringLiteral("drive-multidisk-symbolic"), QColor(0x2f, 0x80, 0xed)},
-        {QStringLiteral("财务管理"), QStringLiteral("银行存取款、费用开支与其它收入"), QStringLiteral("¥"), QColor(0xc8, 0x8a, 0x12)},
-        {QStringLiteral("系统管理"), QStringLiteral("操作员、密码与帐套备份"), QStringLiteral("preferences-system-symbolic"), QColor(0x5f, 0x6f, 0x86)},
+        {FunctionArea::MasterData, QStringLiteral("基础资料"), QStringLiteral("往来单位、货品、仓库与人员等基础信息"), QStringLiteral("view-app-grid-symbolic"), QColor(0x5b, 0x6c, 0xf0)},
+        {FunctionArea::Purchase, QStringLiteral("采购管理"), QStringLiteral("采购入库、采购退货与付款"), QStringLiteral("package-x-generic-symbolic"), QColor(0x16, 0x9c, 0x88)},
+        {FunctionArea::Sales, QStringLiteral("销售管理"), QStringLiteral("销售开单、收款、退货与销售分析"), QStringLiteral("document-send-symbolic"), QColor(0xe8, 0x66, 0x3d)},
+        {FunctionArea::Stock, QStringLiteral("库存管理"), QStringLiteral("仓库调拨、盘点与库存查询"), QStringLiteral("drive-multidisk-symbolic"), QColor(0x2f, 0x80, 0xed)},
+        {FunctionArea::Finance, QStringLiteral("财务管理"), QStringLiteral("银行存取款、费用开支与其它收入"), QStringLiteral("¥"), QColor(0xc8, 0x8a, 0x12)},
+        {FunctionArea::System, QStringLiteral("系统管理"), QStringLiteral("操作员、密码与帐套备份"), QStringLiteral("preferences-system-symbolic"), QColor(0x5f, 0x6f, 0x86)},
     };
     return pages;
 }
@@ -50,6 +48,14 @@ const PageStyle &PageOf(const QString &name)
 {
     for (const PageStyle &p : Pages())
         if (p.name == name)
+            return p;
+    return Pages().first();
+}
+
+const PageStyle &PageOf(FunctionArea area)
+{
+    for (const PageStyle &p : Pages())
+        if (p.area == area)
             return p;
     return Pages().first();
 }
@@ -115,18 +121,25 @@ QToolButton[navTile="true"] { background: #ffffff; border: 1px solid #e3e8ef; bo
 QToolButton[navTile="true"]:hover { border: 1px solid #2f80ed; background: #f2f7ff; }
 QToolButton[navTile="true"]:pressed { background: #e3eefc; }
 QToolButton[navTile="true"]:focus { border: 2px solid #2f80ed; }
+QToolButton[navTile="true"][unavailable="true"] { color: #9aa5b1; background: #f7f9fb; border: 1px dashed #d5dce4; }
+QToolButton[navTile="true"][unavailable="true"]:hover { border: 1px dashed #b4bdc8; background: #f7f9fb; }
 QLabel[navLink="true"] { font-size: 14px; padding: 2px 0px; }
 )";
 
 } // namespace
 
-TfrmNavigation::TfrmNavigation(TfrmMain *main, QWidget *parent) : QWidget(parent)
+TfrmNavigation::TfrmNavigation(TFunctionRunner *runner, QWidget *parent) : QWidget(parent), m_runner(runner)
 {
+    if (!m_runner) {
+        m_ownRunner = std::make_unique<TFunctionRunner>();
+        RegisterSubjectOpeners(*m_ownRunner);
+        m_runner = m_ownRunner.get();
+    }
     setObjectName(QStringLiteral("TfrmNavigation"));
     setWindowTitle(QStringLiteral("系统控制台"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kConsoleStyle));
-    buildEntries(main);
+    buildEntries();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -161,12 +174,15 @@ TfrmNavigation::TfrmNavigation(TfrmMain *main, QWidget *parent) : QWidget(parent
     m_pages = new QStackedWidget(this);
     for (const PageStyle &page : Pages()) {
         m_pageList->addItem(page.name);
-        m_pages->addWidget(buildPage(page.name, page.subtitle));
+        m_pages->addWidget(buildPage(page.area));
     }
     layout->addWidget(m_pages, 1);
     connect(m_pageList, &QListWidget::currentRowChanged, m_pages, &QStackedWidget::setCurrentIndex);
     showPage(QStringLiteral("销售管理"));
+    refreshAvailability();
 }
+
+TfrmNavigation::~TfrmNavigation() = default;
 
 QStringList TfrmNavigation::PageNames()
 {
@@ -186,6 +202,12 @@ void TfrmNavigation::showPage(const QString &page)
     const int row = PageNames().indexOf(page);
     if (row >= 0)
         m_pageList->setCurrentRow(row);
+}
+
+void TfrmNavigation::showEvent(QShowEvent *event)
+{
+    refreshAvailability();
+    QWidget::showEvent(event);
 }
 
 void TfrmNavigation::closeEvent(QCloseEvent *event)
@@ -210,26 +232,55 @@ bool TfrmNavigation::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+const TNavigationEntry *TfrmNavigation::entry(const QString &caption) const
+{
+    for (const TNavigationEntry &e : m_entries)
+        if (e.caption == caption)
+            return &e;
+    return nullptr;
+}
+
 void TfrmNavigation::runEntry(const QString &caption)
 {
-    for (const TNavigationEntry &entry : std::as_const(m_entries)) {
-        if (entry.caption != caption)
+    if (const TNavigationEntry *e = entry(caption))
+        m_runner->run(e->id, window());
+}
+
+bool TfrmNavigation::isEntryAvailable(const QString &caption) const
+{
+    const TNavigationEntry *e = entry(caption);
+    return e && m_runner->isAvailable(e->id) && (e->right <= 0 || CurrentUser().HasRight(e->right));
+}
+
+void TfrmNavigation::refreshAvailability()
+{
+    for (const TNavigationEntry &e : std::as_const(m_entries)) {
+        QWidget *widget = m_entryWidgets.value(e.caption);
+        if (!widget)
             continue;
-        if (entry.right > 0 && !CurrentUser().CheckRight(entry.right))
-            return;
-        if (!entry.open) {
-            ShowInfo(kLaterVersionText);
-            return;
+        const bool exists = m_runner->isAvailable(e.id);
+        const bool allowed = e.right <= 0 || CurrentUser().HasRight(e.right);
+        const bool available = exists && allowed;
+        widget->setToolTip(available ? QString() : !exists ? kLaterVersionText : kNoRightTip);
+        if (auto *link = qobject_cast<TNavigationLink *>(widget)) {
+            link->setUnavailable(!available);
+            continue;
         }
-        QWidget *owner = window();
-        RunGuarded([&] { entry.open(owner); });
-        return;
+        auto *button = static_cast<QToolButton *>(widget);
+        if (button->property("unavailable").toBool() == !available && !button->icon().isNull())
+            continue;
+        button->setProperty("unavailable", !available);
+        const QColor color = available ? PageOf(e.page).color : kUnavailableColor;
+        button->setIcon(QIcon(TileIcon(e.glyph, color, 52)));
+        button->style()->unpolish(button);
+        button->style()->polish(button);
     }
 }
 
-QWidget *TfrmNavigation::buildPage(const QString &page, const QString &subtitle)
+QWidget *TfrmNavigation::buildPage(FunctionArea area)
 {
-    const PageStyle &style = PageOf(page);
+    const PageStyle &style = PageOf(area);
+    const QString &page = style.name;
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -244,7 +295,7 @@ QWidget *TfrmNavigation::buildPage(const QString &page, const QString &subtitle)
 
     auto *title = new QLabel(page, content);
     title->setObjectName(QStringLiteral("navTitle"));
-    auto *sub = new QLabel(subtitle, content);
+    auto *sub = new QLabel(style.subtitle, content);
     sub->setObjectName(QStringLiteral("navSubtitle"));
     v->addWidget(title);
     v->addWidget(sub);
@@ -268,7 +319,6 @@ QWidget *TfrmNavigation::buildPage(const QString &page, const QString &subtitle)
             b->setObjectName(e->caption);
             b->setProperty("navTile", true);
             b->setText(e->caption);
-            b->setIcon(QIcon(TileIcon(e->glyph, e->color.isValid() ? e->color : style.color, 52)));
             b->setIconSize(QSize(52, 52));
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             b->setFixedSize(132, 118);
@@ -276,6 +326,7 @@ QWidget *TfrmNavigation::buildPage(const QString &page, const QString &subtitle)
             const QString caption = e->caption;
             connect(b, &QToolButton::clicked, this, [this, caption] { runEntry(caption); });
             b->installEventFilter(this);
+            m_entryWidgets.insert(caption, b);
             row->addWidget(b);
         }
         row->addStretch(1);
@@ -307,6 +358,7 @@ QWidget *TfrmNavigation::buildPage(const QString &page, const QString &subtitle)
             link->setProperty("navLink", true);
             const QString caption = links.at(i)->caption;
             connect(link, &TNavigationLink::clicked, this, [this, caption] { runEntry(caption); });
+            m_entryWidgets.insert(caption, link);
             h->addWidget(icon);
             h->addWidget(link);
             h->addStretch(1);
@@ -324,77 +376,10 @@ QWidget *TfrmNavigation::buildPage(const QString &page, const QString &subtitle)
     return scroll;
 }
 
-void TfrmNavigation::buildEntries(TfrmMain *main)
+void TfrmNavigation::buildEntries()
 {
-    // The main window's own actions (backup and restore) run from here as from its menu.
-    auto action = [main](const char *name) -> std::function<void(QWidget *)> {
-        if (!main)
-            return {};
-        return [main, name](QWidget *) { main->runAction(QLatin1String(name)); };
-    };
-    auto button = [this](const char *page, const char *caption, int right, const char *glyph,
-                         std::function<void(QWidget *)> open = {}) {
-        m_entries.append({QString::fromUtf8(page), QString::fromUtf8(caption), right, true, QString::fromUtf8(glyph),
-                          QColor(), std::move(open)});
-    };
-    auto link = [this](const char *page, const char *caption, int right, std::function<void(QWidget *)> open = {}) {
-        m_entries.append({QString::fromUtf8(page), QString::fromUtf8(caption), right, false, QString(), QColor(),
-                          std::move(open)});
-    };
-
-    // Reference lists and trees: the opener tests the right again and opens the vendor, customer,
-    // store and colour lists modally, the others as single child windows.
-    auto list = [main](MasterDataKind kind) -> std::function<void(QWidget *)> {
-        return [main, kind](QWidget *owner) { OpenMasterDataList(kind, owner, main ? main->mdiArea() : nullptr); };
-    };
-    auto tree = [main](CodeTreeKind kind) -> std::function<void(QWidget *)> {
-        return [main, kind](QWidget *owner) { OpenCodeTree(kind, owner, main ? main->mdiArea() : nullptr); };
-    };
-    link("基础资料", "供应商资料", 91, list(MasterDataKind::Vendor));
-    link("基础资料", "客户资料", 92, list(MasterDataKind::Customer));
-    link("基础资料", "货品分类资料", 93, tree(CodeTreeKind::InventoryC));
-    link("基础资料", "货品资料", 94);   // TfrmInventory (modal)
-    link("基础资料", "仓库（商场）资料", 95, list(MasterDataKind::Store));
-    link("基础资料", "部门资料", 102, list(MasterDataKind::Department));
-    link("基础资料", "员工（营业员）资料", 103, list(MasterDataKind::Employ));
-    link("基础资料", "开户银行资料", 104, list(MasterDataKind::Bank));
-    link("基础资料", "VIP客户管理", 106, list(MasterDataKind::VIP));
-    link("基础资料", "地区资料", 96, tree(CodeTreeKind::Area));
-    link("基础资料", "品牌资料", 97, list(MasterDataKind::Brand));
-    link("基础资料", "颜色资料", 99, list(MasterDataKind::Color));
-    link("基础资料", "尺码资料", 100);   // TfrmSize (child)
-    link("基础资料", "常用收支项目资料", 105, list(MasterDataKind::IEType));
-
-    // Bills: TfrmPurchase, TfrmPurBack, TfrmPay (modal).
-    button("采购管理", "采购入库单", 21, "folder-download-symbolic");
-    button("采购管理", "采购退货单", 26, "edit-undo-symbolic");
-    button("采购管理", "付款单", 110, "¥");
-    for (const char *report : {"采购汇总表", "采购明细表", "退货汇总表", "退货明细表"})
-        link("采购管理", report, 0);
-
-    // Bills: TfrmSell, TfrmRecieve, TfrmSellBack (modal).
-    button("销售管理", "销售单", 41, "document-send-symbolic");
-    button("销售管理", "收款单", 111, "¥");
-    button("销售管理", "销售退货单", 46, "mail-reply-sender-symbolic");
-    for (const char *report : {"销售汇总表", "销售明细表", "销售退货汇总表", "销售退货明细表", "VIP消费报表",
-                               "营业员业绩报表", "销售排行榜", "销售毛利润表", "客户销售汇总表"})
-        link("销售管理", report, 0);
-
-    // Bills: TfrmAdjust, TfrmCheckInv (modal).
-    button("库存管理", "调拨单", 51, "mail-send-receive-symbolic");
-    button("库存管理", "盘点单", 16, "view-list-ordered-symbolic");
-    for (const char *report : {"库存汇总表", "库存明细表", "库存明细帐", "调拨汇总表", "调拨明细表", "盘点汇总表",
-                               "盘点明细表", "仓库（商场）缺货表", "超期库存明细表"})
-        link("库存管理", report, 0);
-
-    // Finance documents: TfrmTransfer, TfrmExpense, TfrmIncome (modal); TfrmFinanceReport.
-    button("财务管理", "银行存取款", 81, "emblem-synchronizing-symbolic");
-    button("财务管理", "费用开支", 82, "value-decrease-symbolic");
-    button("财务管理", "其它收入", 83, "value-increase-symbolic");
-    link("财务管理", "现金收支情况汇总表", 0);
-
-    button("系统管理", "用户管理", 1, "system-users-symbolic", action("acUsers"));
-    button("系统管理", "修改密码", 2, "dialog-password-symbolic", action("acEditPass"));
-    button("系统管理", "备份帐套", 5, "document-save-symbolic", action("acBackup"));
-    button("系统管理", "恢复帐套", 6, "document-revert-symbolic", action("acRestoreAccount"));
+    for (const PageStyle &page : Pages())
+        for (const TFunction *f : ConsoleEntries(page.area))
+            m_entries.append({f->id, page.name, f->shownOnConsole(), f->right, f->console == ConsolePlace::Button,
+                              f->glyph});
 }

@@ -18,8 +18,16 @@ void TNavigationLink::setHot(bool hot)
     f.setUnderline(hot);
     setFont(f);
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, hot ? QColor(Qt::red) : QColor(Qt::black));
+    pal.setColor(QPalette::WindowText,
+                 m_unavailable ? QColor(0x9a, 0xa5, 0xb1) : hot ? QColor(Qt::red) : QColor(Qt::black));
     setPalette(pal);
+}
+
+void TNavigationLink::setUnavailable(bool unavailable)
+{
+    m_unavailable = unavailable;
+    setCursor(unavailable ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    setHot(m_hot);
 }
 
 void TNavigationLink::enterEvent(QEnterEvent *event)

@@ -4,12 +4,15 @@
 // A caption of the console that acts as a link: hand cursor, red and underlined while the mouse
 // is over it, black again when it leaves; a click (press and release on it) runs the entry.
 // Keyboard users reach it with Tab (it looks as under the mouse while it has the focus) and run
-// it with Enter or Space.
+// it with Enter or Space. A link the operator cannot use stays grey (still underlined under the
+// mouse or the focus, and its click still says why).
 class TNavigationLink : public QLabel {
     Q_OBJECT
 public:
     explicit TNavigationLink(const QString &caption, QWidget *parent = nullptr);
     bool isHot() const { return m_hot; }
+    bool isUnavailable() const { return m_unavailable; }
+    void setUnavailable(bool unavailable);
 
 Q_SIGNALS:
     void clicked();
@@ -26,5 +29,6 @@ protected:
 private:
     void setHot(bool hot);
     bool m_hot = false;
+    bool m_unavailable = false;
     bool m_pressed = false;
 };

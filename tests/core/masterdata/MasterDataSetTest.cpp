@@ -318,6 +318,15 @@ TEST_F(MasterDataFixture, BlanksAroundTypedTextsAreNotStored)
     ASSERT_TRUE(PostWithMessage(ds));
     EXPECT_EQ(op().ScalarText("select cCusShortName||'|'||cCusCode||'|'||cCusAddress from Customer"),
               "华联|KH009|南京路1号");
+
+    // A text the row already had is written back as it was; only what was typed is trimmed.
+    op().ExecCommand("update Customer set cCusMemo=' 老客户 '");
+    ds.close();
+    ds.open();
+    ds.edit();
+    ds["cCusPhone"].setValue(" 021-1 ");
+    ASSERT_TRUE(PostWithMessage(ds));
+    EXPECT_EQ(op().ScalarText("select cCusPhone||'|'||cCusMemo from Customer"), "021-1| 老客户 ");
 }
 
 // Sales name the VIP card by its number, not its key: changing or deleting the card of a member

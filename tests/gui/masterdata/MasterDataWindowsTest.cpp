@@ -53,7 +53,7 @@ QStringList VisibleTitles(TDBGrid *grid)
 TEST_F(ListWindowFixture, EveryMemberOpensWithItsColumnsAndFieldsBound)
 {
     for (MasterDataKind kind : AllMasterDataKinds()) {
-        const TMasterDataMember &m = MasterDataMember(kind);
+        const TMasterDataLayout &m = MasterDataLayout(kind);
         const int logged = op().ScalarInt("select count(*) from syslog");
         TMasterDataListWindow window(kind);
         SCOPED_TRACE(m.listClass.toStdString());
@@ -70,8 +70,9 @@ TEST_F(ListWindowFixture, EveryMemberOpensWithItsColumnsAndFieldsBound)
             EXPECT_NE(window.dataSet()->findField(f.column), nullptr) << f.column.toStdString();
             EXPECT_NE(window.editDialog()->editor(f.column), nullptr) << f.column.toStdString();
         }
-        EXPECT_EQ(op().ScalarInt("select count(*) from syslog") - logged, m.writesSysLog ? 1 : 0);
-        if (m.writesSysLog) {
+        const bool logs = MasterDataMember(kind).writesSysLog;
+        EXPECT_EQ(op().ScalarInt("select count(*) from syslog") - logged, logs ? 1 : 0);
+        if (logs) {
             EXPECT_EQ(op().ScalarText("select OpModule from syslog order by SysLogID desc limit 1"), m.listCaption);
         }
     }
@@ -271,7 +272,7 @@ TEST_F(ListWindowFixture, EveryToolBarEntryFitsTheListWindowAsItOpens)
                 continue;
             QWidget *w = bar->widgetForAction(a);
             ASSERT_NE(w, nullptr);
-            EXPECT_TRUE(w->isVisible()) << window.member().listClass.toStdString() << " " << a->text().toStdString();
+            EXPECT_TRUE(w->isVisible()) << window.layout().listClass.toStdString() << " " << a->text().toStdString();
         }
         if (window.kindChoice()) {
             EXPECT_TRUE(window.kindChoice()->isVisible());

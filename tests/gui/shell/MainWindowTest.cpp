@@ -1,3 +1,4 @@
+#include "OperatorRights.h"
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
 #include "core/data/Schema.h"
@@ -29,22 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kNoRight = QStringLiteral("对不起，您没有操作此功能的权限，请与系统管理员联系！");
-
-QString RightsWithout(std::initializer_list<int> positions)
-{
-    QString rights(180, QLatin1Char('1'));
-    for (int p : positions)
-        rights[p - 1] = QLatin1Char('0');
-    return rights;
-}
-
-void LogIn(const QString &name, const QString &rights)
-{
-    CurrentUser().userName = name;
-    CurrentUser().rights = rights;
-}
 
 QByteArray PngOf(const QSize &size, QColor color)
 {
@@ -349,8 +334,8 @@ TEST_F(MainWindowTest, EntriesTestTheirRightsAndReportsNeedNone)
 TEST_F(MainWindowTest, LinksTurnRedAndUnderlinedUnderTheMouse)
 {
     TfrmNavigation console;
-    console.showPage(QStringLiteral("销售管理"));
-    auto *link = console.findChild<TNavigationLink *>(QStringLiteral("销售汇总表"));
+    console.showPage(QStringLiteral("基础资料"));
+    auto *link = console.findChild<TNavigationLink *>(QStringLiteral("供应商资料"));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::black));
