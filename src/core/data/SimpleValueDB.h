@@ -13,6 +13,7 @@ public:
     void SetValue(const QString &key, const QString &value);
     void SetIntValue(const QString &key, int value);
     void CreateTable();
+    QSqlDatabase database() const { return m_db; }
 
 private:
     QSqlDatabase m_db;

@@ -1,4 +1,5 @@
 #include "core/shell/AccountOpen.h"
+#include "core/bills/BarcodeRule.h"
 #include "core/shell/AccountBackup.h"
 #include "core/shell/AccountSets.h"
 #include "core/foundation/AppContext.h"
@@ -46,6 +47,7 @@ bool OpenAccountSet(const QString &code, const QString &name, const QString &beg
     app.simpleValues = std::make_unique<TSimpleValueDB>(db);
     RunUpgradeChain(*app.opData, *app.simpleValues);
     CheckRightsCatalogue(*app.opData);
+    LoadBarcodeRule();
     for (const auto &step : OpenSteps())
         step();
     return true;

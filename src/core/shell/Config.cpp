@@ -1,5 +1,6 @@
 #include "core/shell/Config.h"
 #include "core/foundation/AppError.h"
+#include "core/shell/Utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,25 +26,12 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-// The file as text. Hand-edited files may come from an editor that saves UTF-8; GBK byte
-// sequences are almost never valid UTF-8, so strict UTF-8 is tried first.
+// The file as text (GBK, or UTF-8 from an editor that saves it).
 struct ConfigText {
     QStringList lines;
     bool crlf = false;
     bool exists = false;
 };
-
-QString DecodeConfigBytes(const QByteArray &bytes)
-{
-    if (bytes.startsWith(kUtf8Bom))
-        return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gbk("GBK");
-    return gbk.decode(bytes);
-}
 
 // GBK as every other copy of the program expects; a text GBK cannot hold (a rare character in
 // a name) is written as UTF-8 with a byte-order mark instead of being turned into "?".
@@ -65,7 +53,7 @@ ConfigText ReadConfigText(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return result;
     result.exists = true;
-    const QString text = DecodeConfigBytes(file.readAll());
+    const QString text = DecodeLegacyText(file.readAll());
     result.crlf = text.contains(QLatin1String("\r\n"));
     result.lines = text.split(QLatin1Char('\n'));
     for (QString &line : result.lines)

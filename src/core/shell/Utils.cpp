@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringConverter>
 #include <QUuid>
 
 int TextColumns(const QString &text)
@@ -34,6 +35,20 @@ QString SpreadTexts(int width, const QStringList &texts, QChar fill)
 QString RepeatChar(QChar c, int count)
 {
     return count > 0 ? QString(count, c) : QString();
+}
+
+QString DecodeLegacyText(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF", 3);
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.mid(bom.size()));
+    // GBK byte sequences are almost never valid UTF-8, so strict UTF-8 is tried first.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GBK");
+    return gbk.decode(bytes);
 }
 
 bool IsNumeric(const QString &text)

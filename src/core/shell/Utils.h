@@ -26,6 +26,10 @@ void MergeLists(QStringList &list, const QStringList &more);
 // quote, and doubled quotes inside it become one.
 QStringList SplitQuotedCsvLine(const QString &line);
 
+// The text of a file written by the old program (GBK) or by a tool of today (UTF-8, with or
+// without a byte-order mark).
+QString DecodeLegacyText(const QByteArray &bytes);
+
 // --- dates -------------------------------------------------------------------------------------
 
 // The program's text forms of dates and times: what it shows, writes into file names and logs.
