@@ -17,7 +17,7 @@ ConsoleMessages::ConsoleMessages(QTextStream &out, QTextStream &err) : m_out(out
 
 ConsoleMessages::~ConsoleMessages() { SetMessageService(nullptr); }
 
-bool ConsoleMessages::message(Kind kind, const QString &text, const QString &)
+bool ConsoleMessages::message(Kind kind, const QString &text, const QString &, DefaultAnswer)
 {
     QTextStream &s = kind == Kind::Info ? m_out : m_err;
     s << QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";

@@ -12,7 +12,7 @@ class ConsoleMessages final : public IMessageService {
 public:
     ConsoleMessages(QTextStream &out, QTextStream &err);
     ~ConsoleMessages() override;
-    bool message(Kind kind, const QString &text, const QString &caption) override;
+    bool message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer) override;
     std::optional<QString> inputText(const QString &, const QString &, const QString &, bool) override;
     std::optional<QString> openFileName(const QString &, const QString &, const QString &) override;
     std::optional<QString> saveFileName(const QString &, const QString &, const QString &, const QString &) override;

@@ -1,8 +1,8 @@
 #include "ScriptedMessages.h"
 
-bool ScriptedMessages::message(Kind kind, const QString &text, const QString &caption)
+bool ScriptedMessages::message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer)
 {
-    shown.append({kind, text, caption});
+    shown.append({kind, text, caption, answer});
     if (kind == Kind::Info || kind == Kind::Error || kind == Kind::Warning)
         return true;
     return answers.isEmpty() ? true : answers.dequeue();

@@ -13,6 +13,7 @@ public:
         Kind kind;
         QString text;
         QString caption;
+        DefaultAnswer answer = DefaultAnswer::Ok;
     };
 
     ScriptedMessages() { SetMessageService(this); }
@@ -25,7 +26,7 @@ public:
     QStringList dialogCaptions;                 // captions of input and file dialogs asked
     QStringList saveStarts;                     // where save dialogs were started (folder or file)
 
-    bool message(Kind kind, const QString &text, const QString &caption) override;
+    bool message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,
                                      bool password) override;
     std::optional<QString> openFileName(const QString &caption, const QString &dir, const QString &filter) override;

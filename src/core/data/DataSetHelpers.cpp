@@ -43,7 +43,7 @@ bool DeleteWithConfirm(TDataSet &ds)
 {
     if (!ds.active() || ds.isEmpty())
         return false;
-    if (!ConfirmOkCancel(QStringLiteral("删除后不能恢复，您确实要删除当前行吗?")))
+    if (!ConfirmOkCancel(QStringLiteral("删除后不能恢复，您确实要删除当前行吗?"), DefaultAnswer::Cancel))
         return false;
     try {
         ds.deleteRecord();

@@ -7,7 +7,7 @@ namespace {
 // "cancel" so that nothing destructive happens unattended.
 class SilentMessageService final : public IMessageService {
 public:
-    bool message(Kind kind, const QString &, const QString &) override
+    bool message(Kind kind, const QString &, const QString &, DefaultAnswer) override
     {
         return kind == Kind::Info || kind == Kind::Error || kind == Kind::Warning;
     }
@@ -40,11 +40,20 @@ IMessageService &Messages() { return *g_service; }
 void SetMessageService(IMessageService *service) { g_service = service ? service : &g_silent; }
 
 void ShowInfo(const QString &text) { g_service->message(IMessageService::Kind::Info, text, QStringLiteral("信息")); }
-bool ConfirmOkCancel(const QString &text) { return g_service->message(IMessageService::Kind::Confirm, text); }
+bool ConfirmOkCancel(const QString &text, DefaultAnswer answer)
+{
+    return g_service->message(IMessageService::Kind::Confirm, text, QString(), answer);
+}
 bool ConfirmOk(const QString &text) { return g_service->message(IMessageService::Kind::Acknowledge, text); }
 void ShowWarning(const QString &text) { g_service->message(IMessageService::Kind::Warning, text); }
-bool WarningOkCancel(const QString &text) { return g_service->message(IMessageService::Kind::WarningConfirm, text); }
-bool QuestionYesNo(const QString &text) { return g_service->message(IMessageService::Kind::Question, text); }
+bool WarningOkCancel(const QString &text, DefaultAnswer answer)
+{
+    return g_service->message(IMessageService::Kind::WarningConfirm, text, QString(), answer);
+}
+bool QuestionYesNo(const QString &text, DefaultAnswer answer)
+{
+    return g_service->message(IMessageService::Kind::Question, text, QString(), answer);
+}
 void ShowError(const QString &text) { g_service->message(IMessageService::Kind::Error, text); }
 
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial,

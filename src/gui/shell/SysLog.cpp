@@ -1,6 +1,7 @@
 #include "gui/shell/SysLog.h"
 #include "gui/widgets/DialogLayout.h"
 #include <QFormLayout>
+#include "gui/widgets/ToolBarFrame.h"
 #include "gui/widgets/WholeRowSelection.h"
 #include "gui/widgets/DBGrid.h"
 #include "gui/widgets/GridExport.h"
@@ -30,14 +31,19 @@ TfrmSysLog::TfrmSysLog(QWidget *parent) : QDialog(parent), m_log(std::make_uniqu
     setWindowTitle(QStringLiteral("系统日志"));
     RunGuarded([] { OpData().WriteSysLog(CurrentUser().userName, QStringLiteral("系统日志")); });
 
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_clear = m_toolBar->addAction(QStringLiteral("清除日志"), this, &TfrmSysLog::acClearExecute);
+    const TToolBarFrame frame = NewToolBarFrame(this);
+    m_toolBar = frame.bar;
+    m_clear = NewToolAction(this, "acClear", QStringLiteral("清除日志"), "edit-clear-symbolic");
+    m_print = NewToolAction(this, "acPrint", QStringLiteral("打印"), "document-print-symbolic");
+    m_export = NewToolAction(this, "acExport", QStringLiteral("导出Excel"), "x-office-spreadsheet-symbolic");
+    m_toolBar->addAction(m_clear);
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_print, m_export});
     m_clear->setProperty("Tag", kRightClearLog);
-    m_print = m_toolBar->addAction(QStringLiteral("打印"), this,
-                                   [this] { RunGuarded([&] { PrintGridSimple(*m_grid, windowTitle(), false, QString()); }); });
-    m_export = m_toolBar->addAction(QStringLiteral("导出Excel"), this,
-                                    [this] { RunGuarded([&] { ExportGridToExcel(*m_grid); }); });
+    connect(m_clear, &QAction::triggered, this, &TfrmSysLog::acClearExecute);
+    connect(m_print, &QAction::triggered, this,
+            [this] { RunGuarded([&] { PrintGridSimple(*m_grid, windowTitle(), false, QString()); }); });
+    connect(m_export, &QAction::triggered, this, [this] { RunGuarded([&] { ExportGridToExcel(*m_grid); }); });
     ApplyRights({m_clear}, CurrentUser().rights);
     // Tool-bar buttons take no focus: keys keep the actions within the keyboard's reach.
     AddWindowKey(this, m_clear, QKeySequence(Qt::Key_Delete));
@@ -52,11 +58,7 @@ TfrmSysLog::TfrmSysLog(QWidget *parent) : QDialog(parent), m_log(std::make_uniqu
     EnableTitleButtons(*m_grid);
     connect(m_grid, &TDBGrid::sortMarkingChanged, this, [this] { SortCdsByMarkers(*m_grid, *m_log); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
-    layout->addWidget(m_grid, 1);
+    frame.layout->addWidget(m_grid, 1);
     resize(760, 460);
 }
 
@@ -108,7 +110,7 @@ TfrmSysLogClear::TfrmSysLogClear(QWidget *parent) : QDialog(parent)
 
 void TfrmSysLogClear::btnClearClick()
 {
-    if (!QuestionYesNo(QStringLiteral("您真的要清除么?")))
+    if (!QuestionYesNo(QStringLiteral("您真的要清除么?"), DefaultAnswer::Cancel))
         return;
     if (RunGuarded([&] { OpData().ClearSysLog(m_date->date()); }))
         accept();

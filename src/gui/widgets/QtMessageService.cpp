@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QInputDialog>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -80,20 +81,50 @@ std::optional<QString> Chosen(QFileDialog &dialog)
 
 } // namespace
 
-QWidget *QtMessageService::owner() const
+namespace {
+bool CanOwnBoxes(const QWidget *w)
 {
-    if (m_mainWindow)
-        return m_mainWindow;
-    return QApplication::activeWindow();
+    if (!w || !w->isVisible())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
 }
 
-bool QtMessageService::message(Kind kind, const QString &text, const QString &caption)
+// A child window of the main window (a list in the MDI area) the focus is in: a box raised from
+// it is centred over it rather than over the whole main window.
+QWidget *FocusedChildWindow(const QWidget *owner)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && w != owner; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub->window() == owner ? sub : nullptr;
+    return nullptr;
+}
+
+void CentreOver(QWidget &box, const QWidget *area)
+{
+    box.adjustSize();
+    const QPoint centre = area->mapToGlobal(area->rect().center());
+    box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+}
+} // namespace
+
+QWidget *QtMessageService::owner() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); CanOwnBoxes(modal))
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); CanOwnBoxes(active))
+        return active;
+    return m_mainWindow;
+}
+
+bool QtMessageService::message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer)
 {
     const BoxStyle style = StyleOf(kind);
     // Error texts join their parts with a carriage return, which a label does not break on.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(style.icon, caption.isEmpty() ? style.caption : caption, shown, QMessageBox::NoButton, owner());
+    QWidget *parent = owner();
+    QMessageBox box(style.icon, caption.isEmpty() ? style.caption : caption, shown, QMessageBox::NoButton, parent);
     QPushButton *yes = nullptr;
     QPushButton *no = nullptr;
     if (style.yesNo) {
@@ -104,8 +135,10 @@ bool QtMessageService::message(Kind kind, const QString &text, const QString &ca
         if (style.cancel)
             no = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     }
-    box.setDefaultButton(yes);
+    box.setDefaultButton(answer == DefaultAnswer::Cancel && no ? no : yes);
     box.setEscapeButton(no ? no : yes);
+    if (const QWidget *child = FocusedChildWindow(parent))
+        CentreOver(box, child);
     box.exec();
     return box.clickedButton() == yes;
 }

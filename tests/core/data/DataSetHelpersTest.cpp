@@ -84,6 +84,7 @@ TEST(GuardedEdits, DeleteWithConfirm)
     messages.answers.enqueue(false);
     EXPECT_FALSE(DeleteWithConfirm(*ds));
     EXPECT_EQ(messages.last(), kDeleteQuestion);
+    EXPECT_EQ(messages.shown.last().answer, DefaultAnswer::Cancel) << "Enter typed ahead deletes nothing";
     EXPECT_EQ(ds->recordCount(), 4);
 
     EXPECT_TRUE(DeleteWithConfirm(*ds));

@@ -62,9 +62,9 @@ TEST(Application, AHandlerThatFailsWhileTheErrorBoxIsOpenAddsNoSecondBox)
     class PaintFailsAgain : public ScriptedMessages {
     public:
         QWidget *behind = nullptr;
-        bool message(Kind kind, const QString &text, const QString &caption) override
+        bool message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer) override
         {
-            ScriptedMessages::message(kind, text, caption);
+            ScriptedMessages::message(kind, text, caption, answer);
             QEvent paint(QEvent::UpdateRequest);
             DeliverGuarded(behind, &paint);
             return true;
