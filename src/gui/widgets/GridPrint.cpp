@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QToolBar>
 #include <memory>
@@ -85,6 +86,39 @@ QString HtmlValue(const QString &value)
     html.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
     html.replace(QLatin1Char('\r'), QStringLiteral("<br/>"));
     return html;
+}
+
+// A value that must never be broken over lines or cut: a number, a code, a phone or an account
+// number — one run of characters without blanks or Chinese.
+bool Unbreakable(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.isSpace() || c.unicode() >= 0x2E80)
+            return false;
+    return true;
+}
+
+// The widest piece of a text between the places where a line may break.
+qreal WidestPiece(const QFontMetricsF &fm, const QString &text)
+{
+    if (Unbreakable(text))
+        return fm.horizontalAdvance(text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qreal widest = 0;
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        widest = std::max(widest, fm.horizontalAdvance(text.mid(start, end - start).trimmed()));
+        start = end;
+    }
+    return widest;
+}
+
+QString CellText(const QModelIndex &index)
+{
+    if (index.flags() & Qt::ItemIsUserCheckable || index.data(Qt::CheckStateRole).isValid())
+        return index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("√") : QString();
+    return index.data().toString();
 }
 
 QString ReadDocument(const QString &path)
@@ -159,14 +193,23 @@ struct TGridPrinter::Layout {
     qreal width = 0, height = 0;         // the paintable page
     qreal top = 0, bottom = 0;           // the content between page header and footer
     qreal headerTextY = 0, titleY = 0, headerH = 0, footerH = 0;
+    QFont font;                          // the grid's type, made smaller when the page needed it
     QList<int> columns;
     QVector<qreal> x, w;
     int levels = 1;
-    qreal rowH = 0;
+    qreal rowH = 0;                      // a row of one line
     qreal lineWidth = 1;
     bool footerRow = false;
+    bool breakAnywhere = false;          // the grid fits the page no other way
     std::unique_ptr<QTextDocument> before, after;
     QVector<QVector<Op>> pages;
+};
+
+// What a column needs, in printer units at one type size.
+struct TGridPrinter::ColumnFit {
+    qreal natural = 0;   // its widest title or value on one line
+    qreal minimum = 0;   // its widest piece that must stay on one line
+    qreal shown = 0;     // its width on the screen
 };
 
 TGridPrinter::TGridPrinter(TDBGrid &grid) : m_grid(grid)
@@ -178,13 +221,107 @@ TGridPrinter::TGridPrinter(TDBGrid &grid) : m_grid(grid)
     gridFont = QFont(family, 9);
 }
 
-void TGridPrinter::layout(Layout &l, QPrinter &printer) const
+QList<TGridPrinter::ColumnFit> TGridPrinter::measureColumns(const QFont &font, QPaintDevice *device) const
+{
+    const QFontMetricsF fm(font, device);
+    const qreal pad = 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    // A text column is not squeezed below four characters, which would print a word per line.
+    const qreal narrowest = 4 * fm.horizontalAdvance(QChar(0x4E2D));
+    const TDataSet *ds = m_grid.dataSet();
+    const int rows = ds && ds->active() ? ds->recordCount() : 0;
+    QAbstractItemModel *model = m_grid.model();
+    const qreal scale = device->logicalDpiX() / qreal(std::max(1, m_grid.logicalDpiX()));
+    QList<ColumnFit> fits;
+    for (int c : m_grid.visibleColumns()) {
+        ColumnFit fit;
+        auto take = [&](const QString &text) {
+            fit.natural = std::max(fit.natural, fm.horizontalAdvance(text));
+            fit.minimum = std::max(fit.minimum, WidestPiece(fm, text));
+        };
+        take(TDBGrid::lowerTitle(m_grid.columnTitle(c)));
+        take(m_grid.footerText(c));
+        for (int r = 0; r < rows; ++r)
+            take(CellText(model->index(r, c)));
+        fit.natural += pad;
+        fit.minimum = std::max(fit.minimum + pad, std::min(fit.natural, narrowest));
+        fit.shown = m_grid.columnWidth(c) * scale;
+        fits << fit;
+    }
+    return fits;
+}
+
+namespace {
+// Widths within `available`: as wanted when they fit, else each column gives up a like share of
+// what it could wrap away. Empty when even the least each needs is too much.
+QVector<qreal> FitWidths(const QVector<qreal> &want, const QVector<qreal> &least, qreal available)
+{
+    qreal wantTotal = 0, leastTotal = 0;
+    for (int i = 0; i < want.size(); ++i) {
+        wantTotal += want.at(i);
+        leastTotal += least.at(i);
+    }
+    if (wantTotal <= available)
+        return want;
+    if (leastTotal > available)
+        return {};
+    const qreal share = (available - leastTotal) / std::max(wantTotal - leastTotal, qreal(1));
+    QVector<qreal> widths;
+    for (int i = 0; i < want.size(); ++i)
+        widths << least.at(i) + (want.at(i) - least.at(i)) * share;
+    return widths;
+}
+} // namespace
+
+void TGridPrinter::choosePageOrientation(QPrinter &printer) const
+{
+    if (!landscapeWhenWide)
+        return;
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const qreal available = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    qreal want = 0;
+    for (const ColumnFit &f : measureColumns(gridFont, &printer))
+        want += widths == ColumnWidths::Optimal ? f.natural : std::max(f.shown, f.minimum);
+    if (want > available)
+        printer.setPageOrientation(QPageLayout::Landscape);
+}
+
+void TGridPrinter::layout(Layout &l, QPrinter &printer)
 {
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
     l.width = paint.width();
     l.height = paint.height();
     l.lineWidth = std::max(1.0, printer.resolution() / 200.0);
-    const QFontMetricsF gm(gridFont, &printer);
+
+    // Columns: the largest type, down to the smallest allowed, in which every value fits whole.
+    l.columns = m_grid.visibleColumns();
+    const qreal baseSize = gridFont.pointSizeF() > 0 ? gridFont.pointSizeF() : 9;
+    l.font = gridFont;
+    l.breakAnywhere = false;
+    l.w.clear();
+    for (qreal size = baseSize;; size -= 0.5) {
+        l.font.setPointSizeF(size);
+        QVector<qreal> want, least;
+        for (const ColumnFit &f : measureColumns(l.font, &printer)) {
+            want << (widths == ColumnWidths::Optimal ? f.natural : std::max(f.shown, f.minimum));
+            least << f.minimum;
+        }
+        l.w = FitWidths(want, least, l.width);
+        if (!l.w.isEmpty())
+            break;
+        if (size - 0.5 < std::min(minimumFontSize, baseSize)) {
+            // Nothing fits: the least widths in proportion, values broken where they must be.
+            qreal total = 0;
+            for (qreal w : std::as_const(least))
+                total += w;
+            for (qreal w : std::as_const(least))
+                l.w << w * l.width / std::max(total, qreal(1));
+            l.breakAnywhere = true;
+            break;
+        }
+    }
+    m_printedFontSize = l.font.pointSizeF();
+
+    const QFontMetricsF gm(l.font, &printer);
     const QFontMetricsF hm(headerFont, &printer);
     const QFontMetricsF fm(footerFont, &printer);
     const qreal gap = gm.height() / 2;
@@ -210,32 +347,6 @@ void TGridPrinter::layout(Layout &l, QPrinter &printer) const
     l.rowH = std::ceil(gm.height() * 1.45);
     l.bottom = std::max(l.bottom, l.top + 4 * l.rowH); // never a page without room for a row
 
-    // Columns: as wide as on the screen (or as their contents), narrowed to the page together.
-    const TDataSet *ds = m_grid.dataSet();
-    const int rows = ds && ds->active() ? ds->recordCount() : 0;
-    QAbstractItemModel *model = m_grid.model();
-    l.columns = m_grid.visibleColumns();
-    const qreal scale = printer.resolution() / qreal(std::max(1, m_grid.logicalDpiX()));
-    const qreal pad = gm.horizontalAdvance(QLatin1Char('0'));
-    l.w.clear();
-    for (int c : l.columns) {
-        qreal width = m_grid.columnWidth(c) * scale;
-        if (widths == ColumnWidths::Optimal) {
-            const QString titleText = m_grid.columnTitle(c);
-            width = gm.horizontalAdvance(TDBGrid::lowerTitle(titleText));
-            width = std::max(width, gm.horizontalAdvance(m_grid.footerText(c)));
-            for (int r = 0; r < std::min(rows, 2000); ++r)
-                width = std::max(width, gm.horizontalAdvance(model->index(r, c).data().toString()));
-            width += 2 * pad;
-        }
-        l.w << width;
-    }
-    qreal total = 0;
-    for (qreal w : std::as_const(l.w))
-        total += w;
-    if (total > l.width && total > 0)
-        for (qreal &w : l.w)
-            w *= l.width / total;
     l.x.clear();
     qreal x = 0;
     for (qreal w : std::as_const(l.w)) {
@@ -253,6 +364,21 @@ void TGridPrinter::layout(Layout &l, QPrinter &printer) const
 
     l.before = MakeDocument(textBefore, gridFont, &printer, l.width);
     l.after = MakeDocument(textAfter, gridFont, &printer, l.width);
+
+    // A row is as tall as its most wrapped value.
+    const qreal pad = gm.horizontalAdvance(QLatin1Char('0')) / 2;
+    const int wrap = l.breakAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+    const qreal tallest = l.bottom - l.top - l.levels * l.rowH;
+    auto heightOf = [&](const QString &text, int i) {
+        const qreal inner = l.w.at(i) - 2 * pad;
+        if (text.isEmpty() || gm.horizontalAdvance(text) <= inner)
+            return l.rowH;
+        const qreal h = gm.boundingRect(QRectF(0, 0, inner, 1e6), wrap, text).height() + l.rowH - gm.height();
+        return std::min(std::max(l.rowH, std::ceil(h)), tallest);
+    };
+    QAbstractItemModel *model = m_grid.model();
+    const TDataSet *ds = m_grid.dataSet();
+    const int rows = ds && ds->active() ? ds->recordCount() : 0;
 
     // Flow everything down the pages.
     l.pages.clear();
@@ -282,7 +408,10 @@ void TGridPrinter::layout(Layout &l, QPrinter &printer) const
         }
         y += gap;
     };
-    const qreal titlesH = l.levels * l.rowH;
+    qreal lowerTitlesH = l.rowH;
+    for (int i = 0; i < l.columns.size(); ++i)
+        lowerTitlesH = std::max(lowerTitlesH, heightOf(TDBGrid::lowerTitle(m_grid.columnTitle(l.columns.at(i))), i));
+    const qreal titlesH = (l.levels - 1) * l.rowH + lowerTitlesH;
     auto placeTitles = [&] {
         l.pages.last().append({Layout::Kind::Titles, y, titlesH});
         y += titlesH;
@@ -293,12 +422,15 @@ void TGridPrinter::layout(Layout &l, QPrinter &printer) const
             newPage();
         placeTitles();
         for (int r = 0; r < rows; ++r) {
-            if (y + l.rowH > l.bottom) {
+            qreal rowH = l.rowH;
+            for (int i = 0; i < l.columns.size(); ++i)
+                rowH = std::max(rowH, heightOf(CellText(model->index(r, l.columns.at(i))), i));
+            if (y + rowH > l.bottom) {
                 newPage();
                 placeTitles();
             }
-            l.pages.last().append({Layout::Kind::Row, y, l.rowH, r});
-            y += l.rowH;
+            l.pages.last().append({Layout::Kind::Row, y, rowH, r});
+            y += rowH;
         }
         if (l.footerRow) {
             if (y + l.rowH > l.bottom) {
@@ -355,8 +487,8 @@ void TGridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
     }
 
     // Content.
-    p.setFont(gridFont);
-    const QFontMetricsF gm(gridFont, p.device());
+    p.setFont(l.font);
+    const QFontMetricsF gm(l.font, p.device());
     const qreal pad = gm.horizontalAdvance(QLatin1Char('0')) / 2;
     QAbstractItemModel *model = m_grid.model();
     auto cell = [&](const QRectF &r, const QString &text, Qt::Alignment align, bool fill) {
@@ -366,7 +498,12 @@ void TGridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
         p.drawRect(r);
         p.setPen(Qt::black);
         const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-        p.drawText(inner, align | Qt::AlignVCenter, gm.elidedText(text, Qt::ElideRight, inner.width()));
+        int flags = int(align | Qt::AlignVCenter);
+        if (l.breakAnywhere)
+            flags |= Qt::TextWrapAnywhere;
+        else if (!Unbreakable(text))
+            flags |= Qt::TextWordWrap;
+        p.drawText(inner, flags, text);
     };
     for (const Layout::Op &op : l.pages.at(page)) {
         switch (op.kind) {
@@ -377,7 +514,7 @@ void TGridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
             p.translate(0, op.y - op.offset);
             doc->drawContents(&p, QRectF(0, op.offset, l.width, op.height));
             p.restore();
-            p.setFont(gridFont);
+            p.setFont(l.font);
             break;
         }
         case Layout::Kind::Titles: {
@@ -407,9 +544,7 @@ void TGridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
         case Layout::Kind::Row:
             for (int i = 0; i < l.columns.size(); ++i) {
                 const QModelIndex index = model->index(op.row, l.columns.at(i));
-                QString text = index.data().toString();
-                if (index.flags() & Qt::ItemIsUserCheckable || index.data(Qt::CheckStateRole).isValid())
-                    text = index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("√") : QString();
+                const QString text = CellText(index);
                 const Qt::Alignment align =
                     Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
                 cell(QRectF(l.x.at(i), op.y, l.w.at(i), op.height), text, align ? align : Qt::AlignLeft, false);
@@ -450,13 +585,21 @@ int TGridPrinter::pageCount(QPrinter &printer)
     return int(l.pages.size());
 }
 
-bool TGridPrinter::printToPdf(const QString &path)
+namespace {
+void PdfInto(QPrinter &printer, const QString &path, const QString &title)
 {
-    QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(title);
+}
+} // namespace
+
+bool TGridPrinter::printToPdf(const QString &path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PdfInto(printer, path, title);
+    choosePageOrientation(printer);
     return print(printer) && QFileInfo(path).size() > 0;
 }
 
@@ -468,6 +611,7 @@ bool TGridPrinter::printNow()
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    choosePageOrientation(printer);
     if (!print(printer)) {
         ShowError(QStringLiteral("打印失败！"));
         return false;
@@ -479,17 +623,22 @@ void TGridPrinter::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    choosePageOrientation(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { print(*p); });
     if (auto *bar = dialog.findChild<QToolBar *>()) {
         QAction *pdf = bar->addAction(QStringLiteral("保存为PDF"));
-        QObject::connect(pdf, &QAction::triggered, &dialog, [this] {
+        QObject::connect(pdf, &QAction::triggered, &dialog, [this, &printer] {
             const auto path = Messages().saveFileName(QStringLiteral("保存为PDF"), QString(),
                                                       QStringLiteral("PDF 文件(*.pdf)"), QStringLiteral("pdf"));
             if (!path)
                 return;
-            if (printToPdf(*path))
+            // on the page as the preview shows it, turned by the user or not
+            QPrinter file(QPrinter::HighResolution);
+            PdfInto(file, *path, title);
+            file.setPageOrientation(printer.pageLayout().orientation());
+            if (print(file) && QFileInfo(*path).size() > 0)
                 ShowInfo(QStringLiteral("PDF文件已保存！"));
             else
                 ShowError(QStringLiteral("PDF文件写入失败：") + *path);
@@ -518,6 +667,7 @@ void PrintGridSimple(TDBGrid &grid, const QString &title, bool printAtOnce, cons
     printer.title = title;
     printer.textBefore = textBefore;
     printer.widths = TGridPrinter::ColumnWidths::Optimal;
+    printer.landscapeWhenWide = true;
     printer.footerLeft = QStringLiteral("[Qelvo软件] ") + DateText(QDate::currentDate()) + QStringLiteral("打印");
     printer.footerCenter = QStringLiteral("第&[page]页");
     RunPrint(printer, printAtOnce);

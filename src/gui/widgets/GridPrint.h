@@ -12,10 +12,16 @@ class QWidget;
 // Prints a grid as it is shown: the visible columns in their order, two-level titles with their
 // bands (repeated on every page), every row and the footer row, between a page header and a
 // page footer of three texts each, with optional texts (plain or HTML) before and after the grid.
-// Columns wider than the page together are narrowed in proportion; a narrower grid keeps its
-// widths.
+//
+// Nothing printed is cut: a number, a code, a phone or an account number (a text without blanks
+// or Chinese) is always printed whole on one line, and longer texts wrap within their column,
+// making their row taller. Columns too wide for the page together give up the room their texts
+// can wrap in first; when even that is not enough the type gets smaller (down to
+// minimumFontSize), and a grid that fits in no other way has its texts broken where they must.
 class TGridPrinter {
 public:
+    // AsShown: the widths of the screen (widened where a value would not fit whole);
+    // Optimal: as wide as the titles and values need.
     enum class ColumnWidths { AsShown, Optimal };
 
     explicit TGridPrinter(TDBGrid &grid);
@@ -29,11 +35,20 @@ public:
     bool footerRule = false;     // a line above the page footer
     QString textBefore, textAfter;
     ColumnWidths widths = ColumnWidths::AsShown;
+    qreal minimumFontSize = 7;   // the grid's type is made no smaller than this to fit the page
+    // Lists wider than a portrait page are printed on landscape pages (printToPdf, preview and
+    // printNow choose; a page turned by the user in the preview is kept).
+    bool landscapeWhenWide = false;
     QDateTime printTime;         // what the date and time macros show (default: now)
 
     // Renders every page; false when the printer could not be opened.
     bool print(QPrinter &printer);
     int pageCount(QPrinter &printer);
+    // Turns the page to landscape when landscapeWhenWide is set and the columns do not fit a
+    // portrait page in the grid's own type.
+    void choosePageOrientation(QPrinter &printer) const;
+    // The grid's type size the last print used (smaller than gridFont's when the page needed it).
+    qreal printedFontSize() const { return m_printedFontSize; }
     // Prints into a PDF file; false when it cannot be written.
     bool printToPdf(const QString &path);
     // The preview with its print button and a "保存为PDF" choice.
@@ -45,9 +60,12 @@ public:
 
 private:
     struct Layout;
-    void layout(Layout &l, QPrinter &printer) const;
+    struct ColumnFit;
+    void layout(Layout &l, QPrinter &printer);
+    QList<ColumnFit> measureColumns(const QFont &font, QPaintDevice *device) const;
     void paintPage(class QPainter &p, const Layout &l, int page) const;
     TDBGrid &m_grid;
+    qreal m_printedFontSize = 0;
 };
 
 // Replaces &[Page], &[Pages], &[Date], &[ShortDate], &[LongDate] and &[Time] (in any letter case).
@@ -67,7 +85,8 @@ using GridPrintHook = std::function<void(TGridPrinter &printer, bool printAtOnce
 void SetGridPrintHook(GridPrintHook hook);
 
 // Title centred in 12-point type on every page, the given text before the grid, columns at
-// their optimal widths, footer "[Qelvo软件] <date>打印" and "第&[page]页".
+// their optimal widths (a landscape page when the list is wide), footer "[Qelvo软件] <date>打印"
+// and "第&[page]页".
 void PrintGridSimple(TDBGrid &grid, const QString &title, bool printAtOnce, const QString &textBefore);
 
 // The table print of bills and reports: page header and footer from the account set's print

@@ -173,6 +173,126 @@ TEST(GridPrint, SimplePrint)
     EXPECT_TRUE(Has(text, "152.5"));
 }
 
+namespace {
+// A vendor list as a shop has it: codes, phone and account numbers that must print whole, and
+// addresses long enough to wrap.
+struct Vendors {
+    TDataSet ds;
+    TDBGrid grid;
+    explicit Vendors(int rows, bool wide)
+    {
+        ds.setFieldDefs({{"cVenCode", FieldType::String, 20}, {"cVenName", FieldType::String, 60},
+                         {"cVenPhone", FieldType::String, 30}, {"cVenAddress", FieldType::String, 120},
+                         {"cVenAccount", FieldType::String, 30}, {"ipaymoney", FieldType::Float}});
+        ds.createDataSet();
+        for (int r = 1; r <= rows; ++r)
+            ds.appendRecord({QStringLiteral("GYS%1").arg(r, 5, 10, QLatin1Char('0')),
+                             QStringLiteral("杭州申洲针织服装有限公司第%1分公司").arg(r), QString("0571-8888123" + QString::number(r % 10)),
+                             QStringLiteral("浙江省杭州市萧山区经济技术开发区建设二路%1号申洲工业园区三号楼").arg(r),
+                             QString("62220210011223344" + QString::number(10 + r % 90)), 30000.0 + r});
+        grid.setDataSet(&ds);
+        TFieldArr arr{{"cVenCode", "供应商代码", 40}, {"cVenName", "全称", 60}, {"cVenPhone", "电话", 40},
+                      {"ipaymoney", "应付金额", 40}};
+        if (wide)
+            arr << TFieldAttrib("cVenAddress", "地址", 60) << TFieldAttrib("cVenAccount", "帐号", 40);
+        SetupGridColumns(grid, arr, false, false);
+        ds.fieldByName("ipaymoney").displayFormat = "0.00";
+    }
+};
+
+QString RawPdfText(const QString &path)
+{
+    QProcess p;
+    p.start("/usr/bin/pdftotext", {"-raw", path, "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QString PdfPageSize(const QString &path)
+{
+    QProcess p;
+    p.start("/usr/bin/pdfinfo", {path});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+    return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble() ? "landscape" : "portrait";
+}
+} // namespace
+
+// Printed lists were cut to "GYS0…" where the page was too narrow for their columns.
+TEST(GridPrint, ListsPrintEveryCodeAndNumberWholeAndWrapLongTexts)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        bool wide;
+        const char *page;
+    };
+    const Case cases[] = {
+        {"a narrow list stays on a portrait page", false, "portrait"},
+        {"a wide list turns the page", true, "landscape"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Vendors vendors(12, c.wide);
+        const QString pdf = dir.filePath(QString::fromUtf8(c.what) + ".pdf");
+        PdfTarget target(pdf);
+        PrintGridSimple(vendors.grid, "供应商资料", false, QString());
+        EXPECT_EQ(PdfPageSize(pdf), QString::fromUtf8(c.page));
+        const QString lines = RawPdfText(pdf);
+        QStringList words = lines.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        QString joined = lines;
+        joined.remove(QRegularExpression("\\s"));
+        for (int r = 1; r <= 12; ++r) {
+            vendors.ds.setRecNo(r);
+            const QString code = vendors.ds["cVenCode"].asString();
+            EXPECT_TRUE(words.contains(code)) << code.toStdString();
+            EXPECT_TRUE(words.contains(vendors.ds["cVenPhone"].asString()));
+            EXPECT_TRUE(words.contains(QString::number(30000.0 + r, 'f', 2)));
+            EXPECT_TRUE(joined.contains(vendors.ds["cVenName"].asString()));
+            if (c.wide) {
+                EXPECT_TRUE(words.contains(vendors.ds["cVenAccount"].asString()));
+                EXPECT_TRUE(joined.contains(vendors.ds["cVenAddress"].asString())) << "wrapped, never cut";
+            } else {
+                EXPECT_FALSE(joined.contains(QStringLiteral("工业园区"))) << "only the visible columns print";
+            }
+        }
+        EXPECT_FALSE(lines.contains(QChar(0x2026))) << "nothing is elided";
+    }
+}
+
+// Columns too many for even a landscape page get smaller type before anything is cut.
+TEST(GridPrint, ManyColumnsGetSmallerTypeAndStayWhole)
+{
+    TDataSet ds;
+    QList<FieldDef> defs;
+    TFieldArr arr;
+    for (int c = 0; c < 14; ++c) {
+        defs << FieldDef(QStringLiteral("c%1").arg(c), FieldType::String, 20);
+        arr << TFieldAttrib(QStringLiteral("c%1").arg(c), QStringLiteral("列%1").arg(c), 60);
+    }
+    ds.setFieldDefs(defs);
+    ds.createDataSet();
+    QVariantList values;
+    for (int c = 0; c < 14; ++c)
+        values << QStringLiteral("K%1-20240315").arg(c, 2, 10, QLatin1Char('0'));
+    ds.appendRecord(values);
+    TDBGrid grid;
+    grid.setDataSet(&ds);
+    SetupGridColumns(grid, arr, false, false);
+
+    QTemporaryDir dir;
+    TGridPrinter printer(grid);
+    printer.widths = TGridPrinter::ColumnWidths::Optimal;
+    printer.landscapeWhenWide = true;
+    ASSERT_TRUE(printer.printToPdf(dir.filePath("many.pdf")));
+    EXPECT_LT(printer.printedFontSize(), 9);
+    EXPECT_GE(printer.printedFontSize(), printer.minimumFontSize);
+    const QStringList words = RawPdfText(dir.filePath("many.pdf")).split(QRegularExpression("\\s+"));
+    for (const QVariant &v : std::as_const(values))
+        EXPECT_TRUE(words.contains(v.toString())) << v.toString().toStdString();
+}
+
 TEST(GridPrint, UnwritablePdfIsReported)
 {
     Bill bill(1);
