@@ -774,7 +774,7 @@ void TDataSet::finishEdit()
     Row *row = currentRow();
     if (!row)
         return;
-    if (m_filtered && m_filter && !matchesFilter(row)) {
+    if (m_filtered && m_filter && !m_filter(TRecordView(this, row))) {
         const int pos = m_cursor;
         m_view.erase(m_view.begin() + pos);
         if (!controlsDisabled())
@@ -1113,9 +1113,18 @@ void TDataSet::setFiltered(bool on)
         rebuildView();
 }
 
+void TDataSet::setSearchFilter(std::function<bool(const TRecordView &)> predicate)
+{
+    checkBrowseMode();
+    m_search = std::move(predicate);
+    if (active())
+        rebuildView();
+}
+
 bool TDataSet::matchesFilter(const Row *row) const
 {
-    return !m_filtered || !m_filter || m_filter(TRecordView(this, row));
+    const TRecordView view(this, row);
+    return (!m_filtered || !m_filter || m_filter(view)) && (!m_search || m_search(view));
 }
 
 bool TDataSet::lessThan(const Row *a, const Row *b) const

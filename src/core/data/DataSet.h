@@ -219,6 +219,12 @@ public:
     void setFilter(std::function<bool(const TRecordView &)> predicate);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
+    // A second filter beside the one above, for what the user types into a list's search box, so
+    // that searching never disturbs a window's own filter; nullptr shows every row again. A row
+    // posted while it is set stays in view even when it no longer matches: what the user has just
+    // saved does not vanish under their eyes.
+    void setSearchFilter(std::function<bool(const TRecordView &)> predicate);
+    bool searchFiltered() const { return bool(m_search); }
 
     // --- controls ------------------------------------------------------------------------------
     void disableControls();
@@ -304,6 +310,7 @@ private:
     QString m_indexName;
     std::function<bool(const TRecordView &)> m_filter;
     bool m_filtered = false;
+    std::function<bool(const TRecordView &)> m_search;
     int m_disableCount = 0;
     bool m_bulk = false;
     std::shared_ptr<IRecordResolver> m_resolver;
