@@ -86,17 +86,16 @@ TCodeTreeWindow::TCodeTreeWindow(CodeTreeKind kind, QWidget *parent) : QWidget(p
     m_status->setSizeGripEnabled(false);
     layout->addWidget(m_status);
 
-    auto make = [this, bar](const char *name, const QString &text, QStyle::StandardPixmap icon, void (TCodeTreeWindow::*slot)()) {
-        auto *action = new QAction(style()->standardIcon(icon), text, this);
-        action->setObjectName(QLatin1String(name));
+    auto make = [this, bar](const char *name, const QString &text, const char *icon, void (TCodeTreeWindow::*slot)()) {
+        QAction *action = NewToolAction(this, name, text, icon);
         connect(action, &QAction::triggered, this, slot);
         bar->addAction(action);
         return action;
     };
-    acAddFriend = make("acAddFriend", QStringLiteral("增同级"), QStyle::SP_FileIcon, &TCodeTreeWindow::addSibling);
-    acAddChild = make("acAddChild", QStringLiteral("增子级"), QStyle::SP_FileDialogNewFolder, &TCodeTreeWindow::addChild);
-    acEdit = make("acEdit", QStringLiteral("编辑"), QStyle::SP_FileDialogDetailedView, &TCodeTreeWindow::renameSelected);
-    acDelete = make("acDelete", QStringLiteral("删除"), QStyle::SP_TrashIcon, &TCodeTreeWindow::deleteSelected);
+    acAddFriend = make("acAddFriend", QStringLiteral("增同级"), "list-add-symbolic", &TCodeTreeWindow::addSibling);
+    acAddChild = make("acAddChild", QStringLiteral("增子级"), "view-list-ordered-symbolic", &TCodeTreeWindow::addChild);
+    acEdit = make("acEdit", QStringLiteral("编辑"), "document-edit-symbolic", &TCodeTreeWindow::renameSelected);
+    acDelete = make("acDelete", QStringLiteral("删除"), "edit-delete-symbolic", &TCodeTreeWindow::deleteSelected);
     // Keys for working without the mouse; the actions belong to the window as well, so that
     // their keys work wherever its focus is.
     const struct {

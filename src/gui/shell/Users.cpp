@@ -8,6 +8,7 @@
 #include "gui/widgets/GridExport.h"
 #include "core/data/DbDataSet.h"
 #include "gui/widgets/GridSetup.h"
+#include "gui/widgets/ToolBarFrame.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
@@ -26,17 +27,25 @@ TfrmUsers::TfrmUsers(QWidget *parent) : QDialog(parent)
     RunGuarded([] { OpData().WriteSysLog(CurrentUser().userName, QStringLiteral("用户管理")); });
     m_operators = MakeOperatorList();
 
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_new = m_toolBar->addAction(QStringLiteral("新建"), this, &TfrmUsers::acNewExecute);
+    const TToolBarFrame frame = NewToolBarFrame(this);
+    m_toolBar = frame.bar;
+    m_new = NewToolAction(this, "acNew", QStringLiteral("新建"), "list-add-symbolic");
+    m_edit = NewToolAction(this, "acEdit", QStringLiteral("编辑"), "document-edit-symbolic");
+    m_delete = NewToolAction(this, "acDelete", QStringLiteral("删除"), "edit-delete-symbolic");
+    m_purview = NewToolAction(this, "acPurview", QStringLiteral("授权"), "dialog-password-symbolic");
+    m_print = NewToolAction(this, "acPrint", QStringLiteral("打印"), "document-print-symbolic");
+    m_export = NewToolAction(this, "acExport", QStringLiteral("导出Excel"), "x-office-spreadsheet-symbolic");
+    m_toolBar->addActions({m_new, m_edit, m_delete, m_purview});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_print, m_export});
+    connect(m_new, &QAction::triggered, this, &TfrmUsers::acNewExecute);
     // Editing an operator and printing the list are not offered: the buttons say so instead of
     // doing nothing.
-    m_edit = m_toolBar->addAction(QStringLiteral("编辑"), this, [] { ShowInfo(kLaterVersionText); });
-    m_delete = m_toolBar->addAction(QStringLiteral("删除"), this, &TfrmUsers::acDeleteExecute);
-    m_purview = m_toolBar->addAction(QStringLiteral("授权"), this, &TfrmUsers::acPurviewExecute);
-    m_toolBar->addSeparator();
-    m_print = m_toolBar->addAction(QStringLiteral("打印"), this, [] { ShowInfo(kLaterVersionText); });
-    m_export = m_toolBar->addAction(QStringLiteral("导出Excel"), this, &TfrmUsers::acExportExecute);
+    connect(m_edit, &QAction::triggered, this, [] { ShowInfo(kLaterVersionText); });
+    connect(m_delete, &QAction::triggered, this, &TfrmUsers::acDeleteExecute);
+    connect(m_purview, &QAction::triggered, this, &TfrmUsers::acPurviewExecute);
+    connect(m_print, &QAction::triggered, this, [] { ShowInfo(kLaterVersionText); });
+    connect(m_export, &QAction::triggered, this, &TfrmUsers::acExportExecute);
 
     m_grid = new TDBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
@@ -63,12 +72,8 @@ TfrmUsers::TfrmUsers(QWidget *parent) : QDialog(parent)
     m_purview->setToolTip(QStringLiteral("授权（Enter）"));
     m_grid->installEventFilter(this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
-    layout->addWidget(m_grid, 1);
-    resize(520, 380);
+    frame.layout->addWidget(m_grid, 1);
+    resize(std::max(560, m_toolBar->sizeHint().width()), 420);
 }
 
 TfrmUsers::~TfrmUsers() { m_grid->setDataSet(nullptr); }

@@ -1,5 +1,8 @@
 #include "gui/widgets/ToolBarFrame.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TileIcons.h"
 
+#include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -14,4 +17,12 @@ TToolBarFrame NewToolBarFrame(QWidget *window)
     frame.bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     frame.layout->addWidget(frame.bar);
     return frame;
+}
+
+QAction *NewToolAction(QWidget *window, const char *objectName, const QString &text, const char *icon)
+{
+    InitGuiResources();
+    auto *action = new QAction(SymbolicIcon(QLatin1String(icon)), text, window);
+    action->setObjectName(QLatin1String(objectName));
+    return action;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <QString>
 
+class QAction;
 class QToolBar;
 class QVBoxLayout;
 class QWidget;
@@ -12,3 +14,7 @@ struct TToolBarFrame {
 };
 
 TToolBarFrame NewToolBarFrame(QWidget *window);
+
+// A tool-bar action of `window` in the program's one icon set (a symbolic icon of
+// resources/icons, named without ".svg"), shown with its icon beside its text.
+QAction *NewToolAction(QWidget *window, const char *objectName, const QString &text, const char *icon);
