@@ -1,5 +1,6 @@
 // Loads, sorts, filters and saves 100,000 records in the in-memory dataset and prints the times.
 #include "core/data/DataSet.h"
+#include "core/data/DataSetFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,11 +58,11 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     t.restart();
-    ds.saveToFile(dir.filePath("bench.DAT"));
+    SaveDataSetFile(ds, dir.filePath("bench.DAT"));
     std::printf("save to file: %lld ms\n", t.elapsed());
     t.restart();
     TDataSet back;
-    back.loadFromFile(dir.filePath("bench.DAT"));
+    LoadDataSetFile(back, dir.filePath("bench.DAT"));
     std::printf("load from file (%d rows): %lld ms\n", back.recordCount(), t.elapsed());
     return 0;
 }

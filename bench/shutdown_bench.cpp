@@ -4,6 +4,7 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/data/SqliteStatement.h"
 #include "core/shell/AccountBackup.h"
 

@@ -2,6 +2,7 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/data/SimpleValueDB.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/RightsCatalogue.h"

@@ -1,5 +1,6 @@
 #include "TestAccountSet.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/data/SimpleValueDB.h"
 #include "core/foundation/AppContext.h"
 

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 namespace {
+const QString kAccountSetConnection = QStringLiteral("qelvo_main");
+
 QHash<QString, int> &TransactionDepths()
 {
     static QHash<QString, int> depths;
@@ -99,7 +101,14 @@ void CheckDatabaseFile(const QString &file)
         throw AppError(QStringLiteral("数据库文件已损坏，不能使用：") + file + QStringLiteral("\r") + result);
 }
 
-TDM::TDM() : m_name(QStringLiteral("qelvo_main")) {}
+QSqlDatabase AccountSetConnection()
+{
+    if (!QSqlDatabase::contains(kAccountSetConnection))
+        throw AppError(QStringLiteral("数据库没有打开！"));
+    return QSqlDatabase::database(kAccountSetConnection, false);
+}
+
+TDM::TDM() : m_name(kAccountSetConnection) {}
 
 TDM::~TDM() { close(); }
 

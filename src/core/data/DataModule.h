@@ -39,6 +39,11 @@ sqlite3 *SqliteHandle(const QSqlDatabase &db);
 // Runs "PRAGMA quick_check" on a file that came from elsewhere; throws AppError when damaged.
 void CheckDatabaseFile(const QString &file);
 
+// The connection of the account set the data module has open, which datasets and helpers given
+// no connection of their own use. Work that may touch two account sets at once (the exchange)
+// passes its connection explicitly instead. AppError when no set is open.
+QSqlDatabase AccountSetConnection();
+
 // A unique connection name for short-lived extra connections.
 QString NewConnectionName(const QString &prefix);
 

@@ -1,11 +1,6 @@
 #include "core/data/DataSet.h"
 #include "core/foundation/AppError.h"
 
-#include <QCborArray>
-#include <QCborMap>
-#include <QCborValue>
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +36,7 @@ QString FieldTypeName(FieldType type)
     return QStringLiteral("string");
 }
 
-static FieldType FieldTypeFromName(const QString &name)
+FieldType FieldTypeFromName(const QString &name)
 {
     static const FieldType all[] = {FieldType::String, FieldType::Integer, FieldType::Float,
                                     FieldType::Currency, FieldType::Boolean, FieldType::Date,
@@ -1305,178 +1300,22 @@ static void CopyRowsInto(const TDataSet &source, TDataSet &target)
     }
 }
 
-static QCborArray DefsToCbor(const QList<FieldDef> &defs)
+void TDataSet::copyAllTo(TDataSet &target) const
 {
-    QCborArray array;
-    for (const FieldDef &def : defs) {
-        QCborMap m;
-        m[QStringLiteral("name")] = def.name;
-        m[QStringLiteral("type")] = FieldTypeName(def.type);
-        m[QStringLiteral("size")] = def.size;
-        m[QStringLiteral("required")] = def.required;
-        if (def.type == FieldType::DataSet)
-            m[QStringLiteral("fields")] = DefsToCbor(def.children);
-        array.append(m);
-    }
-    return array;
-}
-
-static QList<FieldDef> DefsFromCbor(const QCborArray &array)
-{
-    QList<FieldDef> defs;
-    for (const QCborValue &v : array) {
-        const QCborMap m = v.toMap();
-        FieldDef def;
-        def.name = m.value(QStringLiteral("name")).toString();
-        if (def.name.isEmpty())
-            throw AppError(QStringLiteral("数据文件中有无名字段。"));
-        def.type = FieldTypeFromName(m.value(QStringLiteral("type")).toString());
-        def.size = int(m.value(QStringLiteral("size")).toInteger());
-        def.required = m.value(QStringLiteral("required")).toBool();
-        if (def.type == FieldType::DataSet)
-            def.children = DefsFromCbor(m.value(QStringLiteral("fields")).toArray());
-        defs.append(def);
-    }
-    return defs;
-}
-
-static QCborValue ValueToCbor(const QVariant &v, FieldType type)
-{
-    if (v.isNull())
-        return QCborValue(QCborValue::Null);
-    switch (type) {
-    case FieldType::Integer: return QCborValue(qint64(v.toLongLong()));
-    case FieldType::Float:
-    case FieldType::Currency: return QCborValue(v.toDouble());
-    case FieldType::Boolean: return QCborValue(v.toBool());
-    case FieldType::Date: return QCborValue(v.toDate().toString(Qt::ISODate));
-    case FieldType::DateTime: return QCborValue(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-    case FieldType::Blob: return QCborValue(v.toByteArray());
-    default: return QCborValue(v.toString());
-    }
-}
-
-static QVariant ValueFromCbor(const QCborValue &c, FieldType type)
-{
-    if (c.isNull() || c.isUndefined())
-        return QVariant();
-    switch (type) {
-    case FieldType::Integer: return int(c.toInteger());
-    case FieldType::Float:
-    case FieldType::Currency: return c.isInteger() ? double(c.toInteger()) : c.toDouble();
-    case FieldType::Boolean: return c.toBool();
-    case FieldType::Date: return QDate::fromString(c.toString(), Qt::ISODate);
-    case FieldType::DateTime: return ParseDateTimeText(c.toString());
-    case FieldType::Blob: return c.toByteArray();
-    default: return c.toString();
-    }
-}
-
-static QCborArray RowsToCbor(const TDataSet &ds);
-
-static QCborArray RowsToCbor(const TDataSet &ds)
-{
-    QCborArray rows;
-    for (int r = 0; r < ds.recordCount(); ++r) {
-        QCborArray row;
-        for (int f = 0; f < ds.fieldCount(); ++f) {
-            const FieldType type = ds.field(f)->dataType();
-            if (type == FieldType::DataSet) {
-                const TDataSet *child = ds.nestedAt(r, f);
-                row.append(child ? RowsToCbor(*child) : QCborArray());
-            } else {
-                row.append(ValueToCbor(ds.valueAt(r, f), type));
-            }
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
-static void RowsFromCbor(TDataSet &ds, const QCborArray &rows)
-{
-    ds.beginBulkLoad();
-    for (const QCborValue &rv : rows) {
-        const QCborArray row = rv.toArray();
-        QVector<QVariant> values(ds.fieldCount());
-        for (int f = 0; f < ds.fieldCount() && f < row.size(); ++f)
-            if (ds.field(f)->dataType() != FieldType::DataSet)
-                values[f] = ValueFromCbor(row.at(f), ds.field(f)->dataType());
-        ds.bulkAppend(std::move(values));
-    }
-    ds.endBulkLoad();
-    for (int f = 0; f < ds.fieldCount(); ++f) {
-        if (ds.field(f)->dataType() != FieldType::DataSet)
-            continue;
-        for (int r = 0; r < ds.recordCount() && r < rows.size(); ++r)
-            if (TDataSet *child = ds.nestedAt(r, f))
-                RowsFromCbor(*child, rows.at(r).toArray().at(f).toArray());
-    }
-}
-
-static const char kFileMagic[] = "QelvoDataSet";
-
-QByteArray TDataSet::saveToBytes() const
-{
-    // The natural order with every record, whatever the current filter: a file holds the data.
-    TDataSet all;
-    all.setFieldDefs(m_defs);
-    all.createDataSet();
-    all.beginBulkLoad();
+    target.setFieldDefs(m_defs);
+    target.createDataSet();
+    target.beginBulkLoad();
     for (const auto &row : m_rows) {
         QVector<QVariant> values = row->values;
-        all.bulkAppend(std::move(values));
+        target.bulkAppend(std::move(values));
     }
-    all.endBulkLoad();
+    target.endBulkLoad();
     for (int f = 0; f < fieldCount(); ++f) {
         if (field(f)->dataType() != FieldType::DataSet)
             continue;
         for (size_t r = 0; r < m_rows.size(); ++r)
             if (!m_rows[r]->nested.empty() && m_rows[r]->nested[size_t(f)])
-                if (TDataSet *to = all.nestedAt(int(r), f))
+                if (TDataSet *to = target.nestedAt(int(r), f))
                     to->copyFrom(*m_rows[r]->nested[size_t(f)]);
-    }
-    QCborMap root;
-    root[QStringLiteral("format")] = QString::fromLatin1(kFileMagic);
-    root[QStringLiteral("version")] = 1;
-    root[QStringLiteral("fields")] = DefsToCbor(m_defs);
-    root[QStringLiteral("rows")] = RowsToCbor(all);
-    return root.toCborValue().toCbor();
-}
-
-void TDataSet::loadFromBytes(const QByteArray &bytes)
-{
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(bytes, &error);
-    if (error.error != QCborError::NoError || !value.isMap())
-        throw AppError(QStringLiteral("数据文件已损坏或格式不正确！"));
-    const QCborMap root = value.toMap();
-    if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFileMagic))
-        throw AppError(QStringLiteral("数据文件已损坏或格式不正确！"));
-    const QList<FieldDef> defs = DefsFromCbor(root.value(QStringLiteral("fields")).toArray());
-    setFieldDefs(defs);
-    createDataSet();
-    RowsFromCbor(*this, root.value(QStringLiteral("rows")).toArray());
-}
-
-void TDataSet::saveToFile(const QString &path) const
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("无法写入文件：") + path);
-    file.write(saveToBytes());
-    if (!file.commit())
-        throw AppError(QStringLiteral("无法写入文件：") + path);
-}
-
-void TDataSet::loadFromFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法打开文件：") + path);
-    try {
-        loadFromBytes(file.readAll());
-    } catch (const AppError &e) {
-        throw AppError(e.message() + QStringLiteral("\r文件：") + path);
     }
 }

@@ -14,13 +14,15 @@
 
 // The in-memory dataset: every list, bill line set, report and exchange file of the system
 // works on one of these. Typed fields with nulls, a current record, browse/edit/insert states,
-// business events, a change log, sorting, filtering, bookmarks, nested datasets and a file form.
+// business events, a change log, sorting, filtering, bookmarks and nested datasets.
 // A database-backed dataset is the same class with a resolver that writes posted rows back.
 
 enum class FieldType { String, Integer, Float, Currency, Boolean, Date, DateTime, Blob, DataSet };
 
 bool IsNumericFieldType(FieldType type);
 QString FieldTypeName(FieldType type);
+// The type of a name FieldTypeName gives; AppError for any other name.
+FieldType FieldTypeFromName(const QString &name);
 
 struct FieldDef {
     QString name;
@@ -245,13 +247,12 @@ public:
     void setResolver(std::shared_ptr<IRecordResolver> resolver) { m_resolver = std::move(resolver); }
     IRecordResolver *resolver() const { return m_resolver.get(); }
 
-    // --- copying and files ----------------------------------------------------------------------
+    // --- copying (the file form is DataSetFile.h) ------------------------------------------------
     // Makes this dataset a copy of another's structure and visible records (not its events).
     void copyFrom(const TDataSet &source);
-    QByteArray saveToBytes() const;
-    void loadFromBytes(const QByteArray &bytes);  // throws AppError on a damaged file
-    void saveToFile(const QString &path) const;   // throws AppError when it cannot be written
-    void loadFromFile(const QString &path);
+    // Makes `target` a copy of the structure and every record in the natural order, whatever the
+    // filter and sort: what a file of the data must hold.
+    void copyAllTo(TDataSet &target) const;
 
     // Fast bulk load used by query executors: rows in field order, no events, no change log.
     void beginBulkLoad();

@@ -2,7 +2,6 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/data/SqliteStatement.h"
-#include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/MessageService.h"
 
@@ -18,11 +17,7 @@ QSqlDatabase &BoundConnection()
 QSqlDatabase HelperConnection()
 {
     const QSqlDatabase &bound = BoundConnection();
-    if (bound.isValid() && bound.isOpen())
-        return bound;
-    if (!App().dm)
-        throw AppError(QStringLiteral("数据库没有打开！"));
-    return App().dm->database();
+    return bound.isValid() && bound.isOpen() ? bound : AccountSetConnection();
 }
 } // namespace
 

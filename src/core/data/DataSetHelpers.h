@@ -42,7 +42,7 @@ void SetSortText(TDataSet &ds, const QString &sortText);
 // --- single-value helpers over the open account set's connection -------------------------------
 
 // Binds the helpers below to a connection (done whenever an account set is opened); without a
-// binding they use the open account set's connection.
+// binding they use the open account set's connection (AccountSetConnection).
 void BindDbHelpers(const QSqlDatabase &db);
 // "select count(*) from <table> <condition>"; the condition is the program's own SQL text (for
 // example "where iFlag=?") with every value bound through params.

@@ -2,7 +2,6 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/data/SqliteStatement.h"
-#include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 
 namespace {
@@ -113,11 +112,7 @@ TDbDataSet::TDbDataSet(QObject *parent) : TDataSet(parent) {}
 
 QSqlDatabase TDbDataSet::connection() const
 {
-    if (m_db.isValid())
-        return m_db;
-    if (!App().dm)
-        throw AppError(QStringLiteral("数据库没有打开！"));
-    return App().dm->database();
+    return m_db.isValid() ? m_db : AccountSetConnection();
 }
 
 void TDbDataSet::setCommandText(const QString &sql, const QVariantList &params)

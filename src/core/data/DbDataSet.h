@@ -10,7 +10,7 @@ class TDbDataSet : public TDataSet {
 public:
     explicit TDbDataSet(QObject *parent = nullptr);
 
-    // The connection to use; without one, the open account set's.
+    // The connection to use; without one, the open account set's (AccountSetConnection).
     void setConnection(const QSqlDatabase &db) { m_db = db; }
     void setCommandText(const QString &sql, const QVariantList &params = {});
     const QString &commandText() const { return m_sql; }

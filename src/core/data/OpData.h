@@ -39,10 +39,16 @@ struct OperatorRecord {
 
 class TSimpleValueDB;
 
-// The data-access object of the open account set: every SQL statement of the business logic
-// goes through it. Values are always bound as parameters, never pasted into statements.
-// Operations of later subjects are declared in the headers of their own subject and
-// implemented in files of their own.
+// The data-access object of one account set: the statement executors, keys and bill codes, the
+// system log, the lookup loaders, and the schema's own upkeep. Values are always bound as
+// parameters, never pasted into statements.
+//
+// A subject (bills, reports, finance, exchange) does not add a section here: it gets a class of
+// its own in its folder that takes the TOpData it works on, e.g.
+//     class TBillStore { public: explicit TBillStore(TOpData &op); ... private: TOpData &m_op; };
+// so that code working on two account sets at once (the exchange) simply holds two of them, and
+// never reaches for the global OpData(). Such classes answer (return a result or throw AppError)
+// and leave asking the user to the windows.
 class TOpData {
 public:
     explicit TOpData(const QSqlDatabase &db);
@@ -155,8 +161,6 @@ public:
     // Hides or shows the dataset's columns as the field-visibility settings of a window say.
     void ApplyFieldVisibility(TDataSet &dataSet, const QString &windowName);
 
-    // --- master data (OpDataMasterData.cpp) -------------------------------------------------
-
     // --- items, colour groups, stock limits, sizes and size groups (OpDataItems.cpp) --------
     // Every rewrite below (delete the old rows, insert the new) is one transaction: a failure
     // leaves the old rows as they were.
@@ -191,14 +195,6 @@ public:
     // given twice, already a code of another style (named in the message), or lacks its colour
     // or size.
     void SaveItemBarcodes(const QString &style, const QList<TItemBarcode> &codes);
-
-    // --- bills, audit and stock -----------------------------------------------------------------
-
-    // --- reports --------------------------------------------------------------------------------
-
-    // --- finance --------------------------------------------------------------------------------
-
-    // --- exchange -------------------------------------------------------------------------------
 
 private:
     QSqlDatabase m_db;

@@ -5,7 +5,6 @@
 #include "core/data/SqliteStatement.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/PasswordHash.h"
-#include "core/shell/RightsCatalogue.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -46,11 +45,13 @@ void RunParams(const QSqlDatabase &db, const QString &sql, const QVariantList &p
     st.run();
 }
 
+} // namespace
+
 // The file is built under a scratch name beside it and moved into place only when complete:
 // whoever copies the template (a new account set, another machine starting at the same moment)
 // never takes a half-made file, a crash midway leaves no file that looks finished, and a
 // failure never removes a file that someone else made meanwhile.
-template <typename F> void WithNewFile(const QString &file, F &&build)
+void CreateDatabaseFile(const QString &file, const std::function<void(const QSqlDatabase &)> &build)
 {
     if (QFileInfo::exists(file))
         throw AppError(QStringLiteral("文件已存在：") + file);
@@ -74,6 +75,8 @@ template <typename F> void WithNewFile(const QString &file, F &&build)
                        + file);
     }
 }
+
+namespace {
 
 // --- tables ------------------------------------------------------------------------------------
 
@@ -470,23 +473,16 @@ void Seed(const QSqlDatabase &db)
 
     TSimpleValueDB settings(db);
     WriteSimpleValueDefaults(settings);
-    TOpData op(db);
-    RebuildRightsCatalogue(op);
 }
 
 } // namespace
 
 void CreateAccountListDatabase(const QString &file)
 {
-    WithNewFile(file, [](const QSqlDatabase &db) {
+    CreateDatabaseFile(file, [](const QSqlDatabase &db) {
         Run(db, QStringLiteral("create table account(cAccCode $T primary key not null, cAccName $T, cBeginDate $T,"
                                " cEndDate $T, cUnitName $T)"));
     });
-}
-
-void CreateAccountSetDatabase(const QString &file)
-{
-    WithNewFile(file, [](const QSqlDatabase &db) { CreateAccountSetSchema(db); });
 }
 
 void CreateAccountSetSchema(const QSqlDatabase &db)

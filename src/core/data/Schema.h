@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // The two kinds of database file: the account-set list (spsys.mdb) and an account set
 // (spData.mdb). Both are SQLite files made by the program itself.
@@ -10,8 +11,9 @@ constexpr int kCurrentSchemaVersion = 14;
 
 // Creates a new account-set list file with its one table. Fails when the file exists.
 void CreateAccountListDatabase(const QString &file);
-// Creates a new account-set database with every table, index and seed row, at the current
-// schema version. Fails when the file exists.
-void CreateAccountSetDatabase(const QString &file);
-// Creates every table, index and seed row on an open, empty connection.
+// Creates every table, index and seed row on an open, empty connection. The rights catalogue
+// is the program's (core/shell/AccountSetDatabase.h makes a whole new set).
 void CreateAccountSetSchema(const QSqlDatabase &db);
+// Makes a new database file through `build`, in one transaction on a file of its own that only
+// takes the name when complete; fails when the file exists.
+void CreateDatabaseFile(const QString &file, const std::function<void(const QSqlDatabase &)> &build);

@@ -1,11 +1,5 @@
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
-#include "core/shell/UserInfo.h"
-#include "core/data/OpData.h"
-#include "core/data/SimpleValueDB.h"
-
-AppContext::AppContext() : user(std::make_unique<TUserInfo>()) {}
-AppContext::~AppContext() = default;
 
 void AppContext::resetAccountSet()
 {
@@ -29,8 +23,6 @@ TOpData &OpData()
         throw AppError(QStringLiteral("没有打开的帐套！"));
     return *App().opData;
 }
-
-TUserInfo &CurrentUser() { return *App().user; }
 
 TSimpleValueDB &SimpleValues()
 {

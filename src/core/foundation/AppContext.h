@@ -5,11 +5,11 @@
 class TDM;
 class TOpData;
 class TSimpleValueDB;
-class TUserInfo;
 
-// The process-wide values every window reads: the data directory, the open account set, the
-// current operator and the objects that serve the open account set. Opening another account
-// set overwrites them in place.
+// The process-wide values every window reads: the data directory, the open account set and the
+// objects that serve it. Opening another account set overwrites them in place. The context only
+// holds them: shared pointers delete what they point to without this floor knowing the classes
+// (the data layer above it). The current operator is CurrentUser() (core/shell/UserInfo.h).
 struct AppContext {
     QString dataNetPath;      // always ends with a separator
     QString accCode;
@@ -20,12 +20,8 @@ struct AppContext {
     int priceMode = 1;
 
     TDM *dm = nullptr;                               // created at start-up, not owned here
-    std::unique_ptr<TOpData> opData;                 // replaced by every opening
-    std::unique_ptr<TSimpleValueDB> simpleValues;    // replaced by every opening
-    std::unique_ptr<TUserInfo> user;                 // one for the process
-
-    AppContext();
-    ~AppContext();
+    std::shared_ptr<TOpData> opData;                 // replaced by every opening
+    std::shared_ptr<TSimpleValueDB> simpleValues;    // replaced by every opening
     // Drops the objects of the open account set (tests start from a clean slate with it).
     void resetAccountSet();
 };
@@ -34,5 +30,4 @@ AppContext &App();
 
 // Shorthands used throughout the windows.
 TOpData &OpData();
-TUserInfo &CurrentUser();
 TSimpleValueDB &SimpleValues();

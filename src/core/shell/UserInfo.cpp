@@ -7,6 +7,12 @@
 #include <QObject>
 #include <QVariant>
 
+TUserInfo &CurrentUser()
+{
+    static TUserInfo user;
+    return user;
+}
+
 bool TUserInfo::CheckPassword(const QString &name, const QString &password) const
 {
     const std::optional<QString> stored = OpData().ReadOperatorPassword(name);

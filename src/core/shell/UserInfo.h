@@ -35,6 +35,9 @@ public:
     bool CheckRight(int position) const;
 };
 
+// The operator logged in to the process (one for the process, filled at each login).
+TUserInfo &CurrentUser();
+
 // Enables the objects (actions) by their "Tag" property: a Tag of 1..length of the rights
 // enables exactly when the rights hold "1" there; any other Tag enables. With empty rights
 // nothing is touched.

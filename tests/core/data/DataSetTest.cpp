@@ -1,4 +1,5 @@
 #include "core/data/DataSet.h"
+#include "core/data/DataSetFile.h"
 #include "core/foundation/AppError.h"
 
 #include <QTemporaryDir>
@@ -220,10 +221,10 @@ TEST(DataSet, NestedDataSetsSaveAndLoad)
     }
     QTemporaryDir dir;
     const QString file = dir.filePath("bill.DAT");
-    ds.saveToFile(file);
+    SaveDataSetFile(ds, file);
 
     TDataSet back;
-    back.loadFromFile(file);
+    LoadDataSetFile(back, file);
     ASSERT_EQ(back.recordCount(), 2);
     back.last();
     EXPECT_EQ(back["dDate"].asDate(), QDate(2006, 12, 2));
@@ -245,10 +246,10 @@ TEST(DataSet, DamagedFileIsRefusedWithAMessage)
     f.close();
     TDataSet ds;
     try {
-        ds.loadFromFile(file);
+        LoadDataSetFile(ds, file);
         FAIL();
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains("数据文件已损坏")) << e.message().toStdString();
     }
-    EXPECT_THROW(ds.loadFromFile(dir.filePath("missing.DAT")), AppError);
+    EXPECT_THROW(LoadDataSetFile(ds, dir.filePath("missing.DAT")), AppError);
 }

@@ -1,6 +1,7 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/data/SimpleValueDB.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"

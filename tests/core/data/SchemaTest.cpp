@@ -1,5 +1,6 @@
 #include "TestAccountSet.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/PasswordHash.h"
 #include "core/shell/RightsCatalogue.h"

@@ -4,6 +4,7 @@
 #include "core/data/DatabaseCopy.h"
 #include "core/data/DbDataSet.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/data/SqliteStatement.h"
 #include "core/shell/AccountBackup.h"
 #include "core/shell/AccountOpen.h"

@@ -2,6 +2,7 @@
 #include "core/data/DbDataSet.h"
 #include "core/data/OpData.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/shell/AccountOpen.h"
 #include "core/shell/AccountSets.h"
 #include "core/foundation/AppContext.h"

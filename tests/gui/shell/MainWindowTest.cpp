@@ -2,6 +2,7 @@
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
 #include "core/data/Schema.h"
+#include "core/shell/AccountSetDatabase.h"
 #include "core/shell/AccountOpen.h"
 #include "core/foundation/AppContext.h"
 #include "core/shell/ClearDataAccess.h"
