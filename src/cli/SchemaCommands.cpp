@@ -7,6 +7,8 @@
 #include "core/foundation/AppError.h"
 #include "core/shell/RightsCatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 // Opens an account-set file on a connection of its own, brings it to the current schema and
@@ -20,8 +22,8 @@ int UpgradeFile(const QString &file)
         TOpData op(db);
         // The chain makes what it misses, so a wrong file (the account-set list, another
         // program's database) would be filled with account-set tables instead of refused.
-        if (op.ScalarInt(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                        "lower(name) in ('tablesid','operator','inventory')")) < 3)
+        const QStringList tables{QStringLiteral("TablesID"), QStringLiteral("Operator"), QStringLiteral("Inventory")};
+        if (!std::all_of(tables.begin(), tables.end(), [&](const QString &t) { return TableExists(db, t); }))
             throw AppError(QStringLiteral("不是帐套数据库，未作任何改动：") + file);
         TSimpleValueDB settings(db);
         version = op.UpgradeSchema(settings);

@@ -101,6 +101,16 @@ void CheckDatabaseFile(const QString &file)
         throw AppError(QStringLiteral("数据库文件已损坏，不能使用：") + file + QStringLiteral("\r") + result);
 }
 
+bool TableExists(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        throw AppError(q.lastError().text());
+    return q.value(0).toInt() > 0;
+}
+
 QSqlDatabase AccountSetConnection()
 {
     if (!QSqlDatabase::contains(kAccountSetConnection))

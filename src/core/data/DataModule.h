@@ -44,6 +44,9 @@ void CheckDatabaseFile(const QString &file);
 // passes its connection explicitly instead. AppError when no set is open.
 QSqlDatabase AccountSetConnection();
 
+// Whether the database has a table of that name (letter case aside).
+bool TableExists(const QSqlDatabase &db, const QString &table);
+
 // A unique connection name for short-lived extra connections.
 QString NewConnectionName(const QString &prefix);
 
