@@ -276,7 +276,7 @@ TLabelPlan PlanLabels(const TBarcodeRule &rule, TOpData &op, const QList<TLabelR
         QList<int> colors = r.colorIds;
         if (colors.isEmpty())
             colors = IdsOf(op, QStringLiteral("select t1.colorid from colorgroup t1 inner join color t2 on"
-                                              " t1.colorid=t2.colorid where t1.inventoryid=? order by t2.name"),
+                                              " t1.colorid=t2.colorid where t1.inventoryid=? order by t2.name collate pinyin"),
                            {inventoryId});
         QList<int> sizes = r.sizeIds;
         if (sizes.isEmpty()) {

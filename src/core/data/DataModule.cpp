@@ -1,5 +1,6 @@
 #include "core/data/DataModule.h"
 #include "core/data/SqlFunctions.h"
+#include "core/data/TextCollation.h"
 #include "core/foundation/AppError.h"
 
 #include <QAtomicInt>
@@ -60,6 +61,7 @@ QSqlDatabase OpenSqliteConnection(const QString &connectionName, const QString &
         Exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
         Exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
         RegisterAccessFunctions(SqliteHandle(db));
+        RegisterPinyinCollation(SqliteHandle(db));
         // Reading the schema catches a file that is not a database at all.
         Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const AppError &e) {

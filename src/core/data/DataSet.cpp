@@ -1,8 +1,11 @@
 #include "core/data/DataSet.h"
+#include "core/data/TextCollation.h"
 #include "core/foundation/AppError.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 struct TDataSet::Row {
     QVector<QVariant> values;
@@ -127,6 +130,15 @@ static int CompareValues(const QVariant &a, const QVariant &b, FieldType type, b
     if (x && y)
         return QString::compare(*x, *y, cs);
     return QString::compare(a.toString(), b.toString(), cs);
+}
+
+// The order of sorting: as CompareValues, but text by pinyin (TextCollation.h). Blank (null)
+// cells come first.
+static int CompareForOrder(const QVariant &a, const QVariant &b, FieldType type, bool caseInsensitive)
+{
+    if (type != FieldType::String || a.isNull() || b.isNull())
+        return CompareValues(a, b, type, caseInsensitive);
+    return CompareTextOrder(a.toString(), b.toString(), caseInsensitive);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1127,8 +1139,8 @@ bool TDataSet::lessThan(const Row *a, const Row *b) const
     for (int k = 0; k < m_sortIndexes.size(); ++k) {
         const int index = m_sortIndexes.at(k);
         const SortField &s = m_sort.at(k);
-        const int c = CompareValues(a->values.at(index), b->values.at(index),
-                                    m_fields.at(size_t(index))->dataType(), s.caseInsensitive);
+        const int c = CompareForOrder(a->values.at(index), b->values.at(index),
+                                      m_fields.at(size_t(index))->dataType(), s.caseInsensitive);
         if (c != 0)
             return s.descending ? c > 0 : c < 0;
     }
@@ -1150,20 +1162,63 @@ int TDataSet::sortedPosition(const Row *row, int excludeViewRow) const
     return lo;
 }
 
-// Sorts the view once per order change. Case-insensitive text keys are folded once per record
-// instead of once per comparison, which is what makes 100,000 records sort quickly.
+namespace {
+// The collation keys of one text column, one per record, in one buffer. The first eight bytes
+// of each are also kept as a number, which settles most comparisons without touching the buffer.
+class TextKeyColumn {
+public:
+    void reserve(size_t records) { m_prefix.reserve(records); m_offset.reserve(records); }
+    void add(const QVariant &value, bool caseInsensitive)
+    {
+        const size_t at = m_keys.size();
+        const int length = value.isNull() ? 0 : AppendTextSortKey(value.toString(), caseInsensitive, m_keys);
+        quint64 prefix = 0;
+        for (int i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < length ? quint8(m_keys[at + size_t(i)]) : 0);
+        m_prefix.push_back(prefix);
+        m_offset.push_back(at);
+        m_length.push_back(value.isNull() ? -1 : length);
+    }
+    // Blank (null) cells first, as CompareValues puts them.
+    int compare(size_t a, size_t b) const
+    {
+        if (m_length[a] < 0 || m_length[b] < 0)
+            return m_length[a] < 0 ? (m_length[b] < 0 ? 0 : -1) : 1;
+        if (m_prefix[a] != m_prefix[b])
+            return m_prefix[a] < m_prefix[b] ? -1 : 1;
+        // Keys end in their only zero byte: equal first eight bytes with a key that ended
+        // within them are equal keys.
+        const int length = std::min(m_length[a], m_length[b]);
+        if (length <= 8)
+            return 0;
+        return memcmp(m_keys.data() + m_offset[a] + 8, m_keys.data() + m_offset[b] + 8, size_t(length - 8));
+    }
+
+private:
+    std::string m_keys;
+    std::vector<quint64> m_prefix;
+    std::vector<size_t> m_offset;
+    std::vector<int> m_length;   // -1: null
+};
+} // namespace
+
+// Sorts the view once per order change. Text is compared through collation keys made once per
+// record instead of collating two texts at every comparison, which is what makes 100,000
+// records sort quickly.
 void TDataSet::sortView()
 {
     const size_t n = m_view.size();
     const int k = int(m_sortIndexes.size());
-    std::vector<std::vector<QString>> folded(static_cast<size_t>(k));
+    std::vector<std::unique_ptr<TextKeyColumn>> keys(static_cast<size_t>(k));
     for (int i = 0; i < k; ++i) {
         const int index = m_sortIndexes.at(i);
-        if (!m_sort.at(i).caseInsensitive || m_fields.at(size_t(index))->dataType() != FieldType::String)
+        if (m_fields.at(size_t(index))->dataType() != FieldType::String)
             continue;
-        folded[size_t(i)].reserve(n);
+        auto column = std::make_unique<TextKeyColumn>();
+        column->reserve(n);
         for (const Row *row : m_view)
-            folded[size_t(i)].push_back(row->values.at(index).toString().toCaseFolded());
+            column->add(row->values.at(index), m_sort.at(i).caseInsensitive);
+        keys[size_t(i)] = std::move(column);
     }
     std::vector<int> order(n);
     for (size_t i = 0; i < n; ++i)
@@ -1171,13 +1226,10 @@ void TDataSet::sortView()
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int i = 0; i < k; ++i) {
             const int index = m_sortIndexes.at(i);
-            const QVariant &va = m_view[size_t(a)]->values.at(index);
-            const QVariant &vb = m_view[size_t(b)]->values.at(index);
-            int c;
-            if (!folded[size_t(i)].empty() && !va.isNull() && !vb.isNull())
-                c = QString::compare(folded[size_t(i)][size_t(a)], folded[size_t(i)][size_t(b)]);
-            else
-                c = CompareValues(va, vb, m_fields.at(size_t(index))->dataType(), m_sort.at(i).caseInsensitive);
+            const int c = keys[size_t(i)]
+                              ? keys[size_t(i)]->compare(size_t(a), size_t(b))
+                              : CompareValues(m_view[size_t(a)]->values.at(index), m_view[size_t(b)]->values.at(index),
+                                              m_fields.at(size_t(index))->dataType(), m_sort.at(i).caseInsensitive);
             if (c != 0)
                 return m_sort.at(i).descending ? c > 0 : c < 0;
         }

@@ -299,8 +299,8 @@ void TOpData::LoadSizesOfGroup(int sizeGroupId, QStringList &list)
 void TOpData::LoadAreas(QStringList &keys, KeyItemList &display) { LoadTreeKeyItems(QStringLiteral("select * from Area order by cArCode"), QStringLiteral("AreaID"), keys, display, QStringLiteral("cArCode"), QStringLiteral("cArName")); }
 void TOpData::LoadAreaObjects(KeyItemList &list) { LoadTreeObjects(QStringLiteral("select * from Area order by cArCode"), QStringLiteral("cArName"), list, QStringLiteral("cArCode")); }
 void TOpData::LoadDepartments(QStringList &keys, KeyItemList &display) { LoadKeyItems(QStringLiteral("select * from Department"), QStringLiteral("DepartmentID"), keys, display, QStringLiteral("cDepName")); }
-void TOpData::LoadColors(QStringList &keys, KeyItemList &display) { LoadKeyItems(QStringLiteral("select * from Color order by name"), QStringLiteral("ColorID"), keys, display, QStringLiteral("Name")); }
-void TOpData::LoadColorObjects(KeyItemList &list) { LoadObjects(QStringLiteral("select * from Color order by name"), QStringLiteral("ColorID"), list, QStringLiteral("Name")); }
+void TOpData::LoadColors(QStringList &keys, KeyItemList &display) { LoadKeyItems(QStringLiteral("select * from Color order by name collate pinyin"), QStringLiteral("ColorID"), keys, display, QStringLiteral("Name")); }
+void TOpData::LoadColorObjects(KeyItemList &list) { LoadObjects(QStringLiteral("select * from Color order by name collate pinyin"), QStringLiteral("ColorID"), list, QStringLiteral("Name")); }
 void TOpData::LoadInventoryCs(QStringList &keys, KeyItemList &display) { LoadTreeKeyItems(QStringLiteral("select * from InventoryC order by cInvCCode"), QStringLiteral("InventoryCID"), keys, display, QStringLiteral("cInvCCode"), QStringLiteral("cInvCName")); }
 void TOpData::LoadInventoryCObjects(KeyItemList &list) { LoadTreeObjects(QStringLiteral("select * from InventoryC order by cInvCCode"), QStringLiteral("cInvCName"), list, QStringLiteral("cInvCCode")); }
 void TOpData::LoadUnits(QStringList &list) { LoadStrings(QStringLiteral("select * from Unit"), QStringLiteral("cUnName"), list); }
@@ -312,7 +312,7 @@ void TOpData::LoadCustomers(QStringList &keys, KeyItemList &display) { LoadKeyIt
 void TOpData::LoadCustomerObjects(KeyItemList &list) { LoadObjects(QStringLiteral("select * from customer order by customerID"), QStringLiteral("customerID"), list, QStringLiteral("cCusShortName")); }
 void TOpData::LoadBrands(QStringList &keys, KeyItemList &display) { LoadKeyItems(QStringLiteral("select * from brand order by brandID"), QStringLiteral("brandID"), keys, display, QStringLiteral("cBraName")); }
 void TOpData::LoadBrandObjects(KeyItemList &list) { LoadObjects(QStringLiteral("select * from brand order by brandID"), QStringLiteral("brandID"), list, QStringLiteral("cBraName")); }
-void TOpData::LoadEmployNames(QStringList &list) { LoadStrings(QStringLiteral("select * from Employ order by name"), QStringLiteral("name"), list); }
+void TOpData::LoadEmployNames(QStringList &list) { LoadStrings(QStringLiteral("select * from Employ order by name collate pinyin"), QStringLiteral("name"), list); }
 void TOpData::LoadVIPCards(QStringList &list) { LoadStrings(QStringLiteral("select * from VIP order by VIPCardID"), QStringLiteral("VIPCardID"), list); }
 void TOpData::LoadBanks(QStringList &keys, KeyItemList &display) { LoadKeyItems(QStringLiteral("select * from bank order by bankID"), QStringLiteral("bankid"), keys, display, QStringLiteral("cbankname")); }
 void TOpData::LoadIETypes(int flag, QStringList &keys, KeyItemList &display)

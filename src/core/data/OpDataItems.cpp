@@ -29,7 +29,7 @@ QString TOpData::GetColorNames(int inventoryId)
 {
     QStringList names;
     auto ds = QueryDataParams(QStringLiteral("select t1.name from color t1 inner join colorgroup t2 on t1.colorid=t2.colorid"
-                                             " where t2.inventoryid=? order by t1.name"),
+                                             " where t2.inventoryid=? order by t1.name collate pinyin"),
                               {inventoryId});
     for (ds->first(); !ds->eof(); ds->next())
         names << ds->field(0)->asString();

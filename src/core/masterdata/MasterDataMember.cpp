@@ -23,7 +23,7 @@ QList<TMasterDataMember> BuildMembers()
         TMasterDataMember m;
         m.kind = MasterDataKind::Color;
         m.table = "Color"; m.keyColumn = "ColorID"; m.keyName = "Color";
-        m.selectSql = "select * from  color order by name";
+        m.selectSql = "select * from  color order by name collate pinyin";
         m.required = {Req("Name", "颜色名称不能为空！")};
         // the colour part of every item barcode; the name is all a colour picker shows
         m.unique = {Unique("barcode", "颜色条码"), Unique("name", "颜色名称")};

@@ -7,6 +7,7 @@
 #include "gui/shell/AccountActions.h"
 #include "gui/shell/EditPass.h"
 #include "gui/shell/FieldPermisson.h"
+#include "gui/shell/HelpFile.h"
 #include "gui/widgets/ShowChildForm.h"
 #include "gui/shell/SysLog.h"
 #include "gui/shell/Users.h"
@@ -28,14 +29,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QUrl>
 
 namespace {
 const QString kProductNotice = QStringLiteral("Qelvo服装销售管理专业版 · 专业的服装进销存管理");
@@ -97,7 +93,7 @@ void TfrmMain::registerOwnFunctions()
          }},
         {"acCalc", [] { StartCalculator(); }},
         {"acExit", [this] { close(); }},
-        {"acHelp", [this] { showHelp(); }},
+        {"acHelp", [] { ShowHelp(); }},
         {"acAbout", [this] { showAbout(); }},
         {"WindowCascade1", [this] { m_mdi->cascadeSubWindows(); }},
         {"WindowTile1", [this] { m_mdi->tileSubWindows(); }},
@@ -443,7 +439,8 @@ void TfrmMain::clearAllData()
 
 void TfrmMain::importBaseData()
 {
-    if (!WarningOkCancel(QStringLiteral("导入基础资料会删除当前账套的所有历史单据，您确实要导入基础资料吗？")))
+    if (!WarningOkCancel(QStringLiteral("导入基础资料会删除当前账套的所有历史单据，您确实要导入基础资料吗？"),
+                         DefaultAnswer::Cancel))
         return;
     const std::optional<QString> file =
         Messages().openFileName(QStringLiteral("导入基础资料"), App().dataNetPath, QStringLiteral("数据库文件(*.mdb)"));
@@ -462,24 +459,6 @@ void TfrmMain::showAbout()
 {
     TfrmAbout dialog(this);
     dialog.exec();
-}
-
-// The help file lies beside the program when installed; otherwise the copy compiled into the
-// program is written to the user's cache folder so that the browser can open it.
-void TfrmMain::showHelp()
-{
-    QString file = AppPath() + QStringLiteral("help/index.html");
-    if (!QFile::exists(file)) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
-        QDir().mkpath(dir);
-        file = dir + QStringLiteral("/index.html");
-        QFile::remove(file);
-        if (!QFile::copy(QStringLiteral(":/help/index.html"), file))
-            throw AppError(QStringLiteral("无法打开帮助文件：") + file);
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        ShowInfo(QStringLiteral("无法启动浏览器，请手工打开帮助文件：") + file);
 }
 
 // The console stays: it is where the work starts, and it refuses to close anyway.

@@ -76,7 +76,6 @@ private:
     bool closeOtherWindowsFirst();
     void clearAllData();
     void importBaseData();
-    void showHelp();
     void showAbout();
     void setWinBg();
 

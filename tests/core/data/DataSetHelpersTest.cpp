@@ -180,12 +180,8 @@ TEST(SortByMarkers, DatabaseDataSetDownThenUp)
     auto ds = OpenColours();
     const TSortMarkers markers{{"iRank", {}, SortMarker::Down}, {"cName", {}, SortMarker::Up}};
     EXPECT_EQ(SortAdoByMarkers(markers, *ds), "iRank DESC, cName");
-    // Rank 2 first (红, 白 by name), then rank 1 (灰, 黑 by name).
-    QStringList names = Column(*ds, "cName");
-    QStringList expected{"白", "红", "灰", "黑"};
-    std::sort(expected.begin(), expected.begin() + 2);
-    std::sort(expected.begin() + 2, expected.end());
-    EXPECT_EQ(names, expected);
+    // Rank 2 first (白 bai, 红 hong), then rank 1 (黑 hei, 灰 hui): names by pinyin.
+    EXPECT_EQ(Column(*ds, "cName"), QStringList({"白", "红", "黑", "灰"}));
     EXPECT_EQ(Column(*ds, "iRank"), QStringList({"2", "2", "1", "1"}));
 
     EXPECT_EQ(SortAdoByMarkers({}, *ds), "");

@@ -30,3 +30,29 @@ TEST(BugFix, ShowsTheSelectedToolAndRunsIt)
     EXPECT_EQ(window.runButton()->text(), "执行");
     EXPECT_EQ(window.closeButton()->text(), "退出");
 }
+
+// The cost-price tool rewrites past bills: it asks first, with 取消 as the default, and a
+// cancelled question changes nothing.
+TEST(BugFix, RewritingPastCostPricesAsksFirstAndCancelKeepsThem)
+{
+    TestAccountSet set;
+    ScriptedMessages messages;
+    set.op().ExecCommand("insert into Inventory(InventoryID,cInvCode,iInvCPrice) values(1,'K001',35)");
+    set.op().ExecCommand("insert into SellD(SellID,ItemNo,cInvCode,iNum,iCPrice,iCMoney) values(1,1,'K001',2,20,40)");
+    auto cost = [&] { return set.op().ScalarFloat("select iCMoney from SellD where SellID=1"); };
+
+    TfrmBugFix window;
+    window.toolList()->setCurrentRow(0);
+    messages.answers.enqueue(false);
+    QTest::mouseClick(window.runButton(), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().text.contains("不能恢复"));
+    EXPECT_EQ(messages.shown.first().answer, DefaultAnswer::Cancel);
+    EXPECT_DOUBLE_EQ(cost(), 40);
+
+    messages.clear();
+    messages.answers.enqueue(true);
+    QTest::mouseClick(window.runButton(), Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "修复完成！");
+    EXPECT_DOUBLE_EQ(cost(), 70);
+}

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -610,4 +611,39 @@ TEST_F(ListWindowFixture, ExportWritesTheListToASpreadsheet)
     TMasterDataListWindow stores(MasterDataKind::Store);
     stores.acExpert->trigger();                                   // cancelled
     EXPECT_EQ(QFileInfo(messages.saveStarts.last()).fileName(), "仓库(商场)资料.xlsx");
+}
+
+// Colours named as shops name them open in pinyin order (the list's SQL), and a title click
+// sorts them the same way in the grid, up and down.
+TEST_F(ListWindowFixture, ColourListSortsChineseNamesByPinyin)
+{
+    int id = 100;
+    for (const char *name : {"周", "唐", "孙", "宋", "阿", "张"})
+        op().ExecCommandParams("insert into Color(ColorID,Name) values(?,?)", {++id, QString::fromUtf8(name)});
+    const QStringList pinyin{"阿", "宋", "孙", "唐", "张", "周"};
+    TMasterDataListWindow window(MasterDataKind::Color);
+    auto names = [&] {
+        QStringList shown;
+        const int column = window.grid()->columnOf("name");
+        for (int row = 0; row < window.grid()->model()->rowCount(); ++row) {
+            const QString name = window.grid()->model()->index(row, column).data().toString();
+            if (pinyin.contains(name))
+                shown << name;
+        }
+        return shown;
+    };
+    EXPECT_EQ(names(), pinyin);
+
+    window.resize(600, 400);
+    window.show();
+    QHeaderView *header = window.grid()->horizontalHeader();
+    const int column = window.grid()->columnOf("name");
+    auto clickTitle = [&] {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() * 3 / 4);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    clickTitle();
+    EXPECT_EQ(names(), pinyin);
+    clickTitle();
+    EXPECT_EQ(names(), QStringList(pinyin.rbegin(), pinyin.rend()));
 }

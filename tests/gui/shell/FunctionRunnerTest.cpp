@@ -7,6 +7,8 @@
 #include "gui/shell/NavigationLink.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolButton>
@@ -162,4 +164,26 @@ TEST_F(FunctionRunnerTest, DestructiveToolsNeedTheRightToClearTheData)
     main.RefreshAfterLogin();
     EXPECT_TRUE(main.action(QStringLiteral("acImport"))->isEnabled());
     EXPECT_TRUE(main.action(QStringLiteral("acBugFix"))->isEnabled());
+}
+
+// Without a web browser, opening the help would "succeed" and show nothing: F1 says where the
+// help file is instead.
+TEST_F(FunctionRunnerTest, HelpWithoutABrowserSaysWhereTheHelpFileIs)
+{
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    TfrmMain main;
+    main.action(QStringLiteral("acHelp"))->trigger();
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString text = messages.last();
+    EXPECT_TRUE(text.startsWith("没有找到网页浏览器")) << text.toStdString();
+    const QString file = text.section('\n', 1, 1);
+    EXPECT_TRUE(file.endsWith("index.html")) << text.toStdString();
+    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }

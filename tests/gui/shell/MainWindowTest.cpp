@@ -416,6 +416,7 @@ TEST_F(MainWindowTest, ImportingBaseDataAsksBeforeItPicksAFile)
     main.runAction(QStringLiteral("acImport"));
     EXPECT_EQ(messages.last(), QStringLiteral("导入基础资料会删除当前账套的所有历史单据，您确实要导入基础资料吗？"));
     EXPECT_EQ(messages.shown.last().kind, IMessageService::Kind::WarningConfirm);
+    EXPECT_EQ(messages.shown.last().answer, DefaultAnswer::Cancel);   // it deletes every bill
     EXPECT_TRUE(messages.dialogCaptions.isEmpty());
 }
 
