@@ -262,15 +262,17 @@ void TfrmNavigation::refreshAvailability()
         const bool allowed = e.right <= 0 || CurrentUser().HasRight(e.right);
         const bool available = exists && allowed;
         widget->setToolTip(available ? QString() : !exists ? kLaterVersionText : kNoRightTip);
+        const QColor color = available ? PageOf(e.page).color : kUnavailableColor;
         if (auto *link = qobject_cast<TNavigationLink *>(widget)) {
             link->setUnavailable(!available);
+            if (auto *bullet = link->parentWidget()->findChild<QLabel *>(QStringLiteral("navBullet")))
+                bullet->setPixmap(SymbolicPixmap(bullet->property("glyph").toString(), color, 18));
             continue;
         }
         auto *button = static_cast<QToolButton *>(widget);
         if (button->property("unavailable").toBool() == !available && !button->icon().isNull())
             continue;
         button->setProperty("unavailable", !available);
-        const QColor color = available ? PageOf(e.page).color : kUnavailableColor;
         button->setIcon(QIcon(TileIcon(e.glyph, color, 52)));
         button->style()->unpolish(button);
         button->style()->polish(button);
@@ -344,16 +346,16 @@ QWidget *TfrmNavigation::buildPage(FunctionArea area)
         grid->setHorizontalSpacing(28);
         grid->setVerticalSpacing(12);
         const int columns = 3;
-        const QPixmap bullet = SymbolicPixmap(
-            reports ? QStringLiteral("x-office-spreadsheet-symbolic") : QStringLiteral("x-office-address-book-symbolic"),
-            style.color, 18);
+        const QString bullet =
+            reports ? QStringLiteral("x-office-spreadsheet-symbolic") : QStringLiteral("x-office-address-book-symbolic");
         for (int i = 0; i < links.size(); ++i) {
             auto *cell = new QWidget(card);
             auto *h = new QHBoxLayout(cell);
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(8);
             auto *icon = new QLabel(cell);
-            icon->setPixmap(bullet);
+            icon->setObjectName(QStringLiteral("navBullet"));
+            icon->setProperty("glyph", bullet);
             auto *link = new TNavigationLink(links.at(i)->caption, cell);
             link->setProperty("navLink", true);
             const QString caption = links.at(i)->caption;
