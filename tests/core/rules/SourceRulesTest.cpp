@@ -108,6 +108,19 @@ TEST(SourceRules, CoreIncludesNothingFromTheWindowsAndEachFloorNothingAboveIt)
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
 }
 
+// The subjects' rules answer (a result or AppError) and leave asking the user to the windows:
+// the bill, report, finance and exchange code never reaches for the message service.
+TEST(SourceRules, SubjectsAnswerInsteadOfAskingTheUser)
+{
+    QStringList broken;
+    for (const QString &subject : {QStringLiteral("bills"), QStringLiteral("reports"), QStringLiteral("finance"),
+                                   QStringLiteral("exchange")})
+        for (const SourceLine &line : LinesUnder(QStringLiteral("core/") + subject))
+            if (IncludedName(line.text) == QLatin1String("\"core/foundation/MessageService.h\""))
+                broken << Where(line);
+    EXPECT_TRUE(broken.isEmpty()) << "the message service in subject code:\n" << broken.join(QLatin1Char('\n')).toStdString();
+}
+
 // Business SQL (bills, reports, exchange) is written so that PostgreSQL runs it too; SQLite's
 // own dialect stays in the files below, behind small functions where others need it.
 TEST(SourceRules, SqliteDialectStaysInTheSchemaMaintenanceAndConnectionFiles)
