@@ -295,8 +295,9 @@ TEST_F(OperatorWindows, LogViewerShowsNewestFirstAndReloadsAfterClearing)
     viewer.acClear()->trigger();
     EXPECT_TRUE(messages.saw("您真的要清除么?"));
     for (const auto &shown : std::as_const(messages.shown))
-        if (shown.text == "您真的要清除么?")
+        if (shown.text == "您真的要清除么?") {
             EXPECT_EQ(shown.answer, DefaultAnswer::Cancel) << "a question that destroys defaults to 否";
+        }
     // The old row went; today's rows (the viewer's and the cleaner's) stayed.
     EXPECT_EQ(viewer.cdsLog().recordCount(), 2);
     EXPECT_EQ(set.op().ScalarInt("select count(*) from syslog where SysLogID=100"), 0);
