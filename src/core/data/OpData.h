@@ -184,8 +184,11 @@ public:
     void SetDefaultSizeGroup(int sizeGroupId);
     // The default size group; 0 when none is marked.
     int GetDefaultSizeGroup();
-    // The position a new size takes so that it sorts after every other: the highest + 1.
-    int NextSizeItemNo();
+
+    // Every item as the item list prints it, by category name, brand name and style code, with
+    // its colours' names in a column of their own (cColors). The colours are not written into the
+    // items' barcode column to print them: that would overwrite the stored barcodes.
+    std::unique_ptr<TDataSet> ItemPrintPacket();
 
     // --- item barcodes (OpDataItems.cpp) ----------------------------------------------------
     std::optional<TItemBarcode> LookupItemBarcode(const QString &code);

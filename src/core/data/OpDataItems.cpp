@@ -2,6 +2,7 @@
 #include "core/data/OpData.h"
 #include "core/foundation/AppError.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -34,6 +35,31 @@ QString TOpData::GetColorNames(int inventoryId)
     for (ds->first(); !ds->eof(); ds->next())
         names << ds->field(0)->asString();
     return names.join(QLatin1Char(','));
+}
+
+std::unique_ptr<TDataSet> TOpData::ItemPrintPacket()
+{
+    auto items = QueryData(QStringLiteral(
+        "select Inventory.InventoryID,InventoryC.cInvCName,Brand.cBraName,Inventory.cInvCode,Inventory.cInvName,"
+        "'' as cColors,Inventory.iInvIPrice,Inventory.iInvOPrice,Inventory.iInvCPrice from (Inventory left join"
+        " InventoryC on InventoryC.InventoryCID=Inventory.InventoryCID) left join Brand on"
+        " Brand.BrandID=Inventory.BrandID order by InventoryC.cInvCName,Brand.cBraName,Inventory.cInvCode"));
+    QHash<int, QStringList> colors;
+    auto pairs = QueryData(QStringLiteral("select t2.inventoryid,t1.name from color t1 inner join colorgroup t2"
+                                          " on t1.colorid=t2.colorid order by t1.name"));
+    for (pairs->first(); !pairs->eof(); pairs->next())
+        colors[pairs->field(0)->asInteger()] << pairs->field(1)->asString();
+    TField &id = items->fieldByName(QStringLiteral("InventoryID"));
+    const int column = items->fieldByName(QStringLiteral("cColors")).index();
+    for (int row = 0; row < items->recordCount(); ++row) {
+        const QStringList names = colors.value(items->valueAt(row, id.index()).toInt());
+        if (!names.isEmpty())
+            items->setValueAt(row, column, names.join(QLatin1Char(',')));
+    }
+    items->checkBrowseMode();
+    items->mergeChangeLog();
+    items->first();
+    return items;
 }
 
 // --- stock limits ----------------------------------------------------------------------------------
@@ -117,11 +143,6 @@ void TOpData::SetDefaultSizeGroup(int sizeGroupId)
 int TOpData::GetDefaultSizeGroup()
 {
     return ScalarInt(QStringLiteral("select SizeGID from SizeG where bFlag order by SizeGID"));
-}
-
-int TOpData::NextSizeItemNo()
-{
-    return ScalarInt(QStringLiteral("select max(ItemNo) from SizeTable")) + 1;
 }
 
 // --- item barcodes ----------------------------------------------------------------------------------

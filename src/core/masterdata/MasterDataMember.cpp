@@ -161,6 +161,41 @@ QList<TMasterDataMember> BuildMembers()
         m.shownChoices = {{QStringLiteral("iFeeFlag"), QStringLiteral("cFeeKind"), FeeKinds()}};
         all << m;
     }
+    {
+        TMasterDataMember m;
+        m.kind = MasterDataKind::Size;
+        m.table = "SizeTable"; m.keyColumn = "SizeID"; m.keyName = "SizeTable";
+        m.selectSql = "select * from sizetable order by itemno";
+        m.required = {Req("Name", "名称不能为空！")};
+        // The barcode is the size part of scanned codes; the name is what bills show as a column.
+        m.unique = {Unique("BarCode", "尺码条码"), Unique("Name", "尺码名称")};
+        m.nextNumberColumn = "ItemNo";
+        m.right = 100;
+        all << m;
+    }
+    {
+        TMasterDataMember m;
+        m.kind = MasterDataKind::SizeG;
+        m.table = "SizeG"; m.keyColumn = "SizeGID"; m.keyName = "SizeG";
+        m.selectSql = "select * from SizeG order by SizeGID";
+        m.required = {Req("Name", "名称不能为空！")};
+        m.unique = {Unique("Name", "尺码组")};
+        m.defaults = {{"bFlag", false}};
+        m.right = 100;  // the sizes' own right: a group is a choice of sizes
+        all << m;
+    }
+    {
+        TMasterDataMember m;
+        m.kind = MasterDataKind::Inventory;
+        m.table = "Inventory"; m.keyColumn = "InventoryID"; m.keyName = "Inventory";
+        m.selectSql = "select * from Inventory order by cInvCode";
+        m.required = {Req("cInvCode", "款号不能为空！"), Req("cInvName", "货品名称不能为空！")};
+        m.requiredMessage = RequiredMessageKind::Info;
+        m.unique = {Unique("cInvCode", "款号")};  // bills, stock and barcodes name the style by it
+        m.following = {{"iInvIPrice", "iInvCPrice"}};
+        m.right = 94;
+        all << m;
+    }
     return all;
 }
 
@@ -186,7 +221,8 @@ const QList<MasterDataKind> &AllMasterDataKinds()
     static const QList<MasterDataKind> kinds{MasterDataKind::Color,  MasterDataKind::Unit,     MasterDataKind::Department,
                                              MasterDataKind::Store,  MasterDataKind::Bank,     MasterDataKind::Brand,
                                              MasterDataKind::Vendor, MasterDataKind::Customer, MasterDataKind::Employ,
-                                             MasterDataKind::VIP,    MasterDataKind::IEType,   MasterDataKind::Fee};
+                                             MasterDataKind::VIP,    MasterDataKind::IEType,   MasterDataKind::Fee,
+                                             MasterDataKind::Size,   MasterDataKind::SizeG,    MasterDataKind::Inventory};
     return kinds;
 }
 

@@ -10,7 +10,10 @@
 // instead of being written once per member. How a member looks (columns, dialog fields,
 // captions, modality) is the windows' business: gui/masterdata/MasterDataLayout.h.
 
-enum class MasterDataKind { Color, Unit, Department, Store, Bank, Brand, Vendor, Customer, Employ, VIP, IEType, Fee };
+enum class MasterDataKind {
+    Color, Unit, Department, Store, Bank, Brand, Vendor, Customer, Employ, VIP, IEType, Fee,
+    Size, SizeG, Inventory,
+};
 
 // Box with which a member reports an empty required field.
 enum class RequiredMessageKind { Info, ConfirmOk };
@@ -78,6 +81,13 @@ struct TNewRowDefault {
     QVariant value;
 };
 
+// A column that takes another's value whenever that one is typed (an item's cost price follows
+// its purchase price until the user types a cost price of its own).
+struct TFollowingColumn {
+    QString source;
+    QString target;
+};
+
 struct TMasterDataMember {
     MasterDataKind kind = MasterDataKind::Color;
     QString table;
@@ -93,6 +103,8 @@ struct TMasterDataMember {
     QList<TBalanceColumn> balances;
     QList<TNewRowDefault> defaults;
     QString codeFromKeyColumn;     // takes the new key as its text (department code)
+    QString nextNumberColumn;      // a new row takes the table's highest value + 1 (a size's place)
+    QList<TFollowingColumn> following;
     QString kindColumn;            // takes the kind chosen in the list window (income/expense)
     QList<TChoice> kinds;          // the choice of the list window; first entry chosen at start
     int right = 0;                 // rights position; 0 opens for everyone

@@ -28,7 +28,20 @@ TMasterDataSet::TMasterDataSet(MasterDataKind kind, QObject *parent)
                                   - ds.fieldByName(b.credit).asFloat());
     };
     beforeDelete = [this](TDataSet &ds) { CheckMasterDataValueInUseOnDelete(m_member, ds); };
+    // The fields exist once the query has run, and are made anew when its columns change.
+    connect(this, &TDataSet::dataReset, this, &TMasterDataSet::attachFollowing);
     applyKindFilter();
+}
+
+void TMasterDataSet::attachFollowing()
+{
+    for (const TFollowingColumn &f : m_member.following) {
+        TField *source = findField(f.source);
+        if (!source || findField(f.target) == nullptr || source->onChange)
+            continue;
+        const QString target = f.target;
+        source->onChange = [target](TField &typed) { typed.dataSet()->fieldByName(target).setValue(typed.value()); };
+    }
 }
 
 void TMasterDataSet::setChosenKind(int kind)
@@ -71,6 +84,12 @@ void InitMasterDataRow(const TMasterDataMember &member, TDataSet &ds, int chosen
     for (const TNewRowDefault &d : member.defaults)
         if (TField *f = ds.findField(d.column))
             f->setValue(d.value);
+    // Counting the rows would put a new size beside the last one once any size was deleted.
+    if (!member.nextNumberColumn.isEmpty())
+        ds.fieldByName(member.nextNumberColumn)
+            .setValue(OpData().ScalarInt(QStringLiteral("select max(%1) from %2")
+                                             .arg(SqlIdentifier(member.nextNumberColumn), SqlIdentifier(member.table)))
+                      + 1);
     if (!member.kindColumn.isEmpty())
         ds.fieldByName(member.kindColumn).setValue(chosenKind);
 }

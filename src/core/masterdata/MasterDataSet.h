@@ -20,6 +20,7 @@ public:
 
 private:
     void initNewRow();
+    void attachFollowing();
     void applyKindFilter();
 
     const TMasterDataMember &m_member;

@@ -152,21 +152,27 @@ QList<TFunction> BuildFunctions()
     all << list("acVendor", "供应商资料", MasterDataKind::Vendor)
         << list("acCustomer", "客户资料", MasterDataKind::Customer)
         << tree("acInventoryC", "货品分类资料", CodeTreeKind::InventoryC)
-        << TFunction{.id = "acInventory", .caption = "货品资料", .area = A::MasterData, .right = 94,
-                     .console = C::Link, .grants = {{94, "货品资料"}}}
+        << list("acInventory", "货品资料", MasterDataKind::Inventory)
         << list("acStore", "仓库（商场）资料", MasterDataKind::Store)
         << list("acDepartment", "部门资料", MasterDataKind::Department)
         << list("acEmploy", "员工（营业员）资料", MasterDataKind::Employ, C::Link, "员工资料")
         << list("acBank", "开户银行资料", MasterDataKind::Bank);
+    // Bills refuse to open without a default size group, so its list must be reachable; it is
+    // granted with the sizes.
+    TFunction sizeGroups = list("acSizeG", "尺码组资料", MasterDataKind::SizeG);
+    sizeGroups.grants.clear();
     TFunction vip = list("acVIP", "VIP客户管理", MasterDataKind::VIP);
     vip.action = false;
     all << vip << tree("acArea", "地区资料", CodeTreeKind::Area)
         << list("acBrand", "品牌资料", MasterDataKind::Brand)
         << list("acColor", "颜色资料", MasterDataKind::Color)
-        << TFunction{.id = "acSize", .caption = "尺码资料", .area = A::MasterData, .right = 100,
-                     .console = C::Link, .grants = {{100, "尺码资料"}}}
+        << list("acSize", "尺码资料", MasterDataKind::Size)
         << list("acIEType", "常用收支项目资料", MasterDataKind::IEType)
-        << TFunction{.id = "acSizeG", .caption = "尺码组资料", .area = A::MasterData}
+        << sizeGroups
+        // How scanned codes are read, under the items' right; the bill windows open the same
+        // window from their barcode box.
+        << TFunction{.id = "acBarcodeRule", .caption = "条码解析规则", .area = A::MasterData, .right = 94,
+                     .action = false, .console = C::Link}
         << list("acUnit", "常用计量单位资料", MasterDataKind::Unit, C::None)
         << list("acFee", "费用资料", MasterDataKind::Fee, C::None)
         << TFunction{.id = "acCompany", .caption = "公司基本资料", .area = A::MasterData, .action = false,

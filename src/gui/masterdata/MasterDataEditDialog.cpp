@@ -185,6 +185,7 @@ void TMasterDataEditDialog::buildLayout()
 {
     const TMasterDataLayout &m = m_layout;
     auto *main = new QVBoxLayout(this);
+    m_main = main;
     auto makeForm = [] {
         auto *form = new QFormLayout;
         form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -201,8 +202,9 @@ void TMasterDataEditDialog::buildLayout()
     };
 
     QFormLayout *top = makeForm();
+    m_top = top;
     main->addLayout(top);
-    QList<QFormLayout *> pageForms;
+    QList<QFormLayout *> &pageForms = m_pageForms;
     if (!m.pages.isEmpty()) {
         m_pages = new QTabWidget;
         m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -234,6 +236,7 @@ void TMasterDataEditDialog::buildLayout()
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    m_add->setVisible(!m.addCaption.isEmpty());
     // Enter moves between fields in some dialogs and, past the last field, presses the button it
     // reached (see eventFilter); elsewhere it saves, as the OK button does.
     m_ok->setDefault(!m.enterAsTab);
@@ -310,7 +313,7 @@ void TMasterDataEditDialog::buildNavigator(QHBoxLayout *row)
                 // its empty required field: the user only wants to look at another row.
                 if (m_ds->state() == TDataSet::State::Insert && !m_typedInNewRow)
                     m_ds->cancel();
-                else if (m_ds->isEditing() && !PostWithMessage(*m_ds))
+                else if (m_ds->isEditing() && !saveRow())
                     return;
                 move(*m_ds);
             });
@@ -328,12 +331,15 @@ void TMasterDataEditDialog::reloadLookups()
     try {
         for (const Lookup &l : std::as_const(m_lookups)) {
             KeyItemList items;
-            if (l.field->editor == EditorKind::AreaDropDown) {
+            QStringList keys;
+            if (l.field->lookup == LookupKind::InventoryC)
+                OpData().LoadInventoryCs(keys, items);
+            else if (l.field->editor == EditorKind::AreaDropDown)
                 items = AreaDropDownItems();
-            } else if (l.field->lookup == LookupKind::Department) {
-                QStringList keys;
+            else if (l.field->lookup == LookupKind::Department)
                 OpData().LoadDepartments(keys, items);
-            }
+            else if (l.field->lookup == LookupKind::Brand)
+                OpData().LoadBrands(keys, items);
             const QSignalBlocker block(l.combo);
             l.combo->clear();
             for (const KeyItem &item : std::as_const(items))
@@ -391,7 +397,8 @@ void TMasterDataEditDialog::saveAndClose()
     // A database refusal is reported and the dialog closes with the row still pending; an
     // empty required field abandons the save before that and keeps the dialog open.
     RunGuarded([this] {
-        PostWithMessage(*m_ds);
+        if (!saveRow() && m_layout.keepOpenWhenRefused && m_ds->isEditing())
+            return;
         accept();
     });
     if (isVisible())
@@ -420,7 +427,7 @@ void TMasterDataEditDialog::saveAndAdd()
 {
     bool saved = false;
     RunGuarded([&] {
-        if (m_ds->isEditing() && !PostWithMessage(*m_ds))
+        if (m_ds->isEditing() && !saveRow())
             return;
         saved = true;
         if (!AppendWithMessage(*m_ds)) {
@@ -453,7 +460,7 @@ void TMasterDataEditDialog::closeEvent(QCloseEvent *event)
         return;
     }
     bool saved = false;
-    RunGuarded([&] { saved = PostWithMessage(*m_ds); });
+    RunGuarded([&] { saved = saveRow(); });
     if (!saved) {
         event->ignore(); // refused (reported): the row stays in the dialog to be mended
         return;
@@ -461,6 +468,21 @@ void TMasterDataEditDialog::closeEvent(QCloseEvent *event)
     event->accept();
     accept();
 }
+
+bool TMasterDataEditDialog::saveRow() { return PostWithMessage(*m_ds); }
+
+QFormLayout *TMasterDataEditDialog::pageForm(int page) const
+{
+    return page >= 0 && page < m_pageForms.size() ? m_pageForms.at(page) : m_top;
+}
+
+void TMasterDataEditDialog::addContent(QWidget *content, int stretch)
+{
+    // before the row of buttons, which is the layout's last item
+    m_main->insertWidget(m_main->count() - 1, content, stretch);
+}
+
+void TMasterDataEditDialog::realignLabels() { alignLabels(m_top, m_pageForms); }
 
 void TMasterDataEditDialog::reject()
 {

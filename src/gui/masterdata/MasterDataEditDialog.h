@@ -48,6 +48,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // For dialogs that show more than the member's fields (items, size groups): the form of a
+    // page (-1: above the pages), a widget of their own between the fields and the buttons, and
+    // the labels lined up again after rows were added.
+    class QFormLayout *pageForm(int page) const;
+    void addContent(QWidget *content, int stretch = 1);
+    void realignLabels();
+    TDataBinder *binder() const { return m_binder; }
+    // Writes the pending row; false when it was refused (and the user told why). Dialogs that
+    // save more with the row do it here, all or nothing.
+    virtual bool saveRow();
+
 private:
     struct Lookup {
         QComboBox *combo;
@@ -71,6 +82,9 @@ private:
     QComboBox *m_area = nullptr;
     QLineEdit *m_areaName = nullptr;
     QTabWidget *m_pages = nullptr;
+    class QFormLayout *m_top = nullptr;
+    QList<QFormLayout *> m_pageForms;
+    class QVBoxLayout *m_main = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_add = nullptr;

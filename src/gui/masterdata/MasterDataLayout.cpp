@@ -241,6 +241,55 @@ QList<TMasterDataLayout> BuildLayouts()
         m.listColumns = {Col("cFeeName", "名称", 160), Col("cFeeKind", "类别", 60)};
         all << m;
     }
+    {
+        TMasterDataLayout m;
+        m.kind = MasterDataKind::Size;
+        m.listClass = "TfrmSize"; m.dialogClass = "TfrmSizeEdit";
+        m.listCaption = "尺码"; m.dialogCaption = "尺码编码";
+        TDialogField order = Field("尺码顺序", "ItemNo", EditorKind::Number);
+        order.hint = QStringLiteral("尺码按此排序");
+        m.fields = {Text("名称", "Name"), Text("条码", "BarCode"), order};
+        m.listColumns = {Col("ItemNo", "尺码顺序", 80), Col("Name", "名称", 120), Col("BarCode", "条码", 100)};
+        m.sortByTitle = true;
+        m.enterAsTab = true;
+        m.okCaption = "存盘"; m.cancelCaption = "放弃"; m.addCaption = "存盘并增加";
+        all << m;
+    }
+    {
+        TMasterDataLayout m;
+        m.kind = MasterDataKind::SizeG;
+        m.listClass = "TfrmSizeG"; m.dialogClass = "TfrmSizeGEdit";
+        m.listCaption = "尺码组"; m.dialogCaption = "尺码组编辑";
+        m.fields = {Text("尺码组名", "Name"), Field("默认尺码组", "bFlag", EditorKind::CheckBox)};
+        // which group new bills use is what a user looks for in this list
+        m.listColumns = {Col("Name", "组名称", 180), Col("bFlag", "默认尺码组", 90)};
+        m.addCaption.clear();
+        m.keepOpenWhenRefused = true;  // the sizes moved into the group would be lost with it
+        all << m;
+    }
+    {
+        TMasterDataLayout m;
+        m.kind = MasterDataKind::Inventory;
+        m.listClass = "TfrmInventory"; m.dialogClass = "TfrmInventoryEdit";
+        m.listCaption = "货品资料"; m.dialogCaption = "货品资料编辑";
+        m.pages = {"基本信息", "其它信息"};
+        TDialogField category = Field("货品类别", "InventoryCID", EditorKind::AreaDropDown, 0);
+        category.lookup = LookupKind::InventoryC;
+        TDialogField brand = Field("品牌", "BrandID", EditorKind::KeyDropDown, 0);
+        brand.lookup = LookupKind::Brand;
+        m.fields = {Text("款号", "cInvCode", 0), Text("货品名称", "cInvName", 0), category, brand,
+                    Field("采购价", "iInvIPrice", EditorKind::Number, 0), Field("吊牌价", "iInvOPrice", EditorKind::Number, 0),
+                    Field("成本价", "iInvCPrice", EditorKind::Number, 0)};
+        m.listColumns = {Col("cInvCode", "款号", 110), Col("cInvName", "货品名称", 220), Money("iInvIPrice", "采购价", 80),
+                         Money("iInvOPrice", "吊牌价", 80), Money("iInvCPrice", "成本价", 80)};
+        m.openMode = OpenMode::Modal;
+        m.sortByTitle = true;
+        m.navigator = true;
+        m.navigatorHints = {"第一条", "上一条", "下一条", "末一条"};
+        m.okCaption = "保存返回"; m.cancelCaption = "取消"; m.addCaption = "保存并增加";
+        m.keepOpenWhenRefused = true;
+        all << m;
+    }
     return all;
 }
 

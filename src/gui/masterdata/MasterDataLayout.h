@@ -12,7 +12,8 @@
 // How a dialog edits one column.
 enum class EditorKind {
     Text,          // one-line text box
-    AreaDropDown,  // areas indented by code depth, with a read-only box repeating the plain name
+    AreaDropDown,  // a coded tree indented by code depth (areas; item categories with
+                   // LookupKind::InventoryC), with a read-only box repeating the plain name
     KeyDropDown,   // a list of rows of another table, storing its key (see LookupKind)
     PickList,      // free text with suggested values
     Choice,        // fixed texts, each storing its own value
@@ -23,7 +24,7 @@ enum class EditorKind {
 };
 
 // The other table a key drop-down lists.
-enum class LookupKind { None, Department };
+enum class LookupKind { None, Department, Brand, InventoryC };
 
 enum class OpenMode { Modal, Child };
 
@@ -62,7 +63,8 @@ struct TMasterDataLayout {
     int startRecord = 1;           // record the list stands on after opening
     QString okCaption = QStringLiteral("确定");
     QString cancelCaption = QStringLiteral("取消");
-    QString addCaption = QStringLiteral("增加");
+    QString addCaption = QStringLiteral("增加");   // empty: the dialog has no such button
+    bool keepOpenWhenRefused = false; // a save the database refuses keeps the dialog open on the row
     bool printsContactList = false; // prints the contact columns below instead of the grid
     QList<TListColumn> printColumns;
 

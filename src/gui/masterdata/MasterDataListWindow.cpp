@@ -35,14 +35,18 @@ TFieldArr ColumnTable(const QList<TListColumn> &columns)
 } // namespace
 
 TMasterDataListWindow::TMasterDataListWindow(MasterDataKind kind, QWidget *parent)
-    : QWidget(parent), m_member(MasterDataMember(kind)), m_layout(MasterDataLayout(kind))
+    : TMasterDataListWindow(kind, new TMasterDataEditDialog(kind), parent)
+{
+}
+
+TMasterDataListWindow::TMasterDataListWindow(MasterDataKind kind, TMasterDataEditDialog *dialog, QWidget *parent)
+    : QWidget(parent), m_member(MasterDataMember(kind)), m_layout(MasterDataLayout(kind)), m_dialog(dialog)
 {
     setObjectName(m_layout.listClass);
     setWindowTitle(m_layout.listCaption);
+    m_dialog->setParent(this, m_dialog->windowFlags());
     if (m_member.writesSysLog)
         OpData().WriteSysLog(CurrentUser().userName, m_layout.listCaption);
-
-    m_dialog = new TMasterDataEditDialog(kind, this);
 
     const TToolBarFrame frame = NewToolBarFrame(this);
     QVBoxLayout *layout = frame.layout;

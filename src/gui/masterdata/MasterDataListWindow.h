@@ -34,12 +34,15 @@ public:
     void newRow();
     void editRow();
     void deleteRow();
-    void print();
+    virtual void print();
     void exportToExcel();
 
     QSize sizeHint() const override;
 
 protected:
+    // Members with a dialog of their own (items, size groups) hand it in; the window takes it.
+    TMasterDataListWindow(MasterDataKind kind, TMasterDataEditDialog *dialog, QWidget *parent);
+    QToolBar *toolBar() const { return m_bar; }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -1,7 +1,9 @@
 #include "gui/masterdata/MasterDataOpen.h"
 #include "gui/masterdata/CodeTreeWindow.h"
 #include "gui/masterdata/MasterDataLayout.h"
+#include "gui/masterdata/Inventory.h"
 #include "gui/masterdata/MasterDataListWindow.h"
+#include "gui/masterdata/SizeG.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 #include "gui/widgets/ShowChildForm.h"
@@ -19,6 +21,19 @@ template <class W, class Factory> W *ShowSingle(QPointer<W> &slot, Factory &&cre
     return ShowChildForm(slot, std::forward<Factory>(create), owner);
 }
 
+// The members whose windows show more than the member table tells have classes of their own.
+TMasterDataListWindow *NewListWindow(MasterDataKind kind, QWidget *parent)
+{
+    switch (kind) {
+    case MasterDataKind::Inventory:
+        return new TfrmInventory(parent);
+    case MasterDataKind::SizeG:
+        return new TfrmSizeG(parent);
+    default:
+        return new TMasterDataListWindow(kind, parent);
+    }
+}
+
 bool Allowed(int right) { return right <= 0 || CurrentUser().CheckRight(right); }
 
 } // namespace
@@ -31,7 +46,7 @@ QWidget *OpenMasterDataList(MasterDataKind kind, QWidget *owner, QMdiArea *mdi)
     QWidget *opened = nullptr;
     RunGuarded([&] {
         if (MasterDataLayout(kind).openMode == OpenMode::Modal) {
-            auto window = std::make_unique<TMasterDataListWindow>(kind, owner);
+            std::unique_ptr<TMasterDataListWindow> window(NewListWindow(kind, owner));
             window->setWindowFlag(Qt::Window);
             window->setWindowModality(Qt::ApplicationModal);
             window->setAttribute(Qt::WA_DeleteOnClose);
@@ -47,7 +62,7 @@ QWidget *OpenMasterDataList(MasterDataKind kind, QWidget *owner, QMdiArea *mdi)
             return;
         }
         static QHash<int, QPointer<TMasterDataListWindow>> openWindows;
-        opened = ShowSingle(openWindows[int(kind)], [&] { return new TMasterDataListWindow(kind); }, owner, mdi);
+        opened = ShowSingle(openWindows[int(kind)], [&] { return NewListWindow(kind, nullptr); }, owner, mdi);
     });
     return opened;
 }

@@ -1,3 +1,4 @@
+#include "gui/bills/BarcodeRuleWindow.h"
 #include "gui/masterdata/MasterDataOpen.h"
 #include "gui/shell/FunctionRunner.h"
 
@@ -13,4 +14,6 @@ void RegisterSubjectOpeners(TFunctionRunner &runner)
     runner.registerOpener(QStringLiteral("tree"), [](const TFunction &f, QWidget *owner, QMdiArea *mdi) {
         OpenCodeTree(CodeTreeKind(f.subject), owner, mdi);
     });
+    runner.registerOpener(QStringLiteral("acBarcodeRule"),
+                          [](const TFunction &, QWidget *owner, QMdiArea *) { EditBarcodeRule(owner); });
 }

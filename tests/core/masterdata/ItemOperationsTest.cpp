@@ -143,10 +143,3 @@ TEST_F(ItemOperations, OneDefaultSizeGroupAtATime)
     EXPECT_EQ(op().GetDefaultSizeGroup(), 0);
 }
 
-TEST_F(ItemOperations, ANewSizeSortsAfterTheLastEvenAfterDeletes)
-{
-    // The template's sizes stand at 1..7; taking one out of the middle leaves six sizes, and
-    // "six + 1" would put a new size beside the last one instead of after it.
-    op().ExecCommand("delete from SizeTable where ItemNo=3");
-    EXPECT_EQ(op().NextSizeItemNo(), 8);
-}

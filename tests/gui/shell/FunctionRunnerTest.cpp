@@ -85,7 +85,7 @@ TEST_F(FunctionRunnerTest, ConsoleEntriesTheOperatorCannotUseLookDisabledAndSayW
     const Case cases[] = {
         {"部门资料", true, QString()},
         {"供应商资料", false, QStringLiteral("您没有使用此功能的权限，请与系统管理员联系")},
-        {"货品资料", false, kLaterVersionText},
+        {"货品资料", true, QString()},
         {"销售汇总表", false, kLaterVersionText},
     };
     for (const Case &c : cases) {
