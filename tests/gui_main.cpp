@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include "gui/shell/AppFormats.h"
+#include "gui/widgets/DBGrid.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -8,6 +10,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplyAppFormats();
+    // Window sizes and column widths a test leaves behind must not reach the next run.
+    QTemporaryDir layouts;
+    SetGridLayoutFile(layouts.filePath(QStringLiteral("vexafz.ini")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -40,6 +40,13 @@ bool DeleteWithConfirm(TDataSet &ds)
         return false;
     if (!ConfirmOkCancel(QStringLiteral("删除后不能恢复，您确实要删除当前行吗?"), DefaultAnswer::Cancel))
         return false;
+    return DeleteWithMessage(ds);
+}
+
+bool DeleteWithMessage(TDataSet &ds)
+{
+    if (!ds.active() || ds.isEmpty())
+        return false;
     try {
         ds.deleteRecord();
     } catch (const AppError &e) {

@@ -10,6 +10,8 @@
 // state (a refused post stays in edit state so the user can correct the record).
 bool PostWithMessage(TDataSet &ds);
 bool DeleteWithConfirm(TDataSet &ds);
+// The delete of DeleteWithConfirm without its question, for a window that asked one of its own.
+bool DeleteWithMessage(TDataSet &ds);
 bool AppendWithMessage(TDataSet &ds);
 
 // Sets the read-only flag of each named field that exists; unknown names are skipped.

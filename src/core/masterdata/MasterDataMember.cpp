@@ -58,6 +58,8 @@ QList<TMasterDataMember> BuildMembers()
         m.selectSql = "select * from Store";
         m.required = {Req("cStoName", "仓库名称不能为空！")};
         m.unique = {Unique("cStoName", "仓库")};  // every bill picks its store by name
+        m.singleFlags = {{"bStoDefaultFlag", "cStoName",
+                          "“%1”已经是总仓库，只能有一个总仓库！要改设总仓库，请先取消“%1”的总仓库标志。"}};
         m.requiredMessage = RequiredMessageKind::Info;
         m.defaults = {{"bStoDefaultFlag", false}, {"cStoValueStyle", QStringLiteral("移动加权平均")}};
         m.right = 95;
@@ -89,7 +91,7 @@ QList<TMasterDataMember> BuildMembers()
         m.selectSql = "select *,ivenbmoney+ivendmoney-ivenfmoney as ipaymoney from vendor";
         m.required = {Req("cVenShortName", "供应商简称不能为空！"), Req("cVenName", "供应商全称不能为空！")};
         m.unique = {Unique("cVenCode", "供应商代码")};
-        m.balances = {{"ipaymoney", "iVenBMoney", "iVenDMoney", "iVenFMoney"}};
+        m.balances = {{"ipaymoney", "iVenBMoney", "iVenDMoney", "iVenFMoney", "应付金额", "供应商", "cVenShortName"}};
         m.requiredMessage = RequiredMessageKind::Info;
         m.right = 91;
         all << m;
@@ -101,7 +103,7 @@ QList<TMasterDataMember> BuildMembers()
         m.selectSql = "select *,icusbmoney+icusdmoney-icusfmoney as irecievemoney from customer";
         m.required = {Req("cCusShortName", "客户简称不能为空！")};
         m.unique = {Unique("cCusCode", "客户代码")};
-        m.balances = {{"irecievemoney", "iCusBMoney", "iCusDMoney", "iCusFMoney"}};
+        m.balances = {{"irecievemoney", "iCusBMoney", "iCusDMoney", "iCusFMoney", "应收金额", "客户", "cCusShortName"}};
         // A factor multiplies the price of every line sold to the customer: "85" or "8.5" typed
         // for "八五折" would sell at 85 or 8.5 times the price.
         m.ranges = {{QStringLiteral("iCusDiscount"), 0, 1,

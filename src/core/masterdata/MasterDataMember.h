@@ -68,12 +68,25 @@ struct TShownChoice {
 };
 
 // A list column the query derives as opening + debit - credit (a customer's receivable): kept
-// in step when a row is saved, with missing amounts counted as 0 as the table stores them.
+// in step when a row is saved, with missing amounts counted as 0 as the table stores them. A row
+// whose balance is not zero is deleted only after a warning that names it and the amount.
 struct TBalanceColumn {
     QString column;
     QString opening;
     QString debit;
     QString credit;
+    QString caption;      // what the balance is to the user ("应付金额")
+    QString what;         // what the row is ("供应商")
+    QString nameColumn;   // names the row in the warning
+};
+
+// A yes/no column that at most one row may have set (the head warehouse). Setting it on a second
+// row is refused with the message, whose %1 names the row that has it; rows that already share it
+// stay editable in their other columns.
+struct TSingleFlag {
+    QString column;
+    QString nameColumn;
+    QString message;
 };
 
 struct TNewRowDefault {
@@ -101,6 +114,7 @@ struct TMasterDataMember {
     QList<TNumberRange> ranges;    // tested after the required fields, with the same box
     QList<TShownChoice> shownChoices;
     QList<TBalanceColumn> balances;
+    QList<TSingleFlag> singleFlags;
     QList<TNewRowDefault> defaults;
     QString codeFromKeyColumn;     // takes the new key as its text (department code)
     QString nextNumberColumn;      // a new row takes the table's highest value + 1 (a size's place)

@@ -4,6 +4,9 @@
 #include "core/foundation/AppError.h"
 #include "core/foundation/MessageService.h"
 
+#include <QLocale>
+#include <cmath>
+
 TMasterDataSet::TMasterDataSet(MasterDataKind kind, QObject *parent)
     : TDbDataSet(parent), m_member(MasterDataMember(kind))
 {
@@ -17,6 +20,7 @@ TMasterDataSet::TMasterDataSet(MasterDataKind kind, QObject *parent)
         TrimMasterDataTexts(ds);
         CheckMasterDataRequired(m_member, ds);
         CheckMasterDataUnique(m_member, ds);
+        CheckMasterDataSingleFlags(m_member, ds);
         CheckMasterDataValueInUseOnChange(m_member, ds);
         for (const TShownChoice &c : m_member.shownChoices)
             if (TField *text = ds.findField(c.textColumn))
@@ -122,22 +126,22 @@ namespace {
 }
 } // namespace
 
-void CheckMasterDataRequired(const TMasterDataMember &member, const TDataSet &ds)
+namespace {
+// Tests against the other rows leave out the row being edited, still stored under its key as it
+// was before the edit.
+void ExceptThisRow(const TMasterDataMember &member, const TDataSet &ds, QString &sql, QVariantList &params)
 {
-    for (const TRequiredField &r : member.required)
-        if (ds.fieldByName(r.column).asString().trimmed().isEmpty())
-            RefuseWith(member, r.message);
-    for (const TNumberRange &r : member.ranges) {
-        const TField &f = ds.fieldByName(r.column);
-        if (f.isNull())
-            continue;
-        const double value = f.asFloat();
-        if (value < r.low || value > r.high)
-            RefuseWith(member, r.message);
-    }
+    if (ds.state() != TDataSet::State::Edit)
+        return;
+    const QVariant key = ds.oldValue(member.keyColumn);
+    if (key.isNull())
+        return;
+    sql += QStringLiteral(" and not (%1=?)").arg(SqlIdentifier(member.keyColumn));
+    params << key;
 }
 
-void CheckMasterDataUnique(const TMasterDataMember &member, const TDataSet &ds)
+// The first unique column whose value another row already has (nullptr: none).
+const TUniqueColumn *DuplicateColumn(const TMasterDataMember &member, const TDataSet &ds)
 {
     for (const TUniqueColumn &u : member.unique) {
         const QString value = ds.fieldByName(u.column).asString();
@@ -155,17 +159,84 @@ void CheckMasterDataUnique(const TMasterDataMember &member, const TDataSet &ds)
             sql += QStringLiteral(" and %1=?").arg(SqlIdentifier(u.scopeColumn));
             params << ds.fieldByName(u.scopeColumn).value();
         }
-        // The row being edited is still stored under its key as it was before the edit.
-        if (ds.state() == TDataSet::State::Edit) {
-            const QVariant key = ds.oldValue(member.keyColumn);
-            if (!key.isNull()) {
-                sql += QStringLiteral(" and not (%1=?)").arg(SqlIdentifier(member.keyColumn));
-                params << key;
-            }
-        }
+        ExceptThisRow(member, ds, sql, params);
         if (OpData().ScalarInt(sql, params) > 0)
-            throw AppError(QStringLiteral("%1“%2”已经存在，不能重复！").arg(u.caption, value));
+            return &u;
     }
+    return nullptr;
+}
+
+// The name of another row that has the flag the row is given now; empty when none has, or when
+// the row only keeps a flag it already had.
+QString OtherFlagHolder(const TMasterDataMember &member, const TSingleFlag &flag, const TDataSet &ds)
+{
+    if (!ds.fieldByName(flag.column).asBoolean())
+        return QString();
+    if (ds.state() == TDataSet::State::Edit && ds.oldValue(flag.column).toBool())
+        return QString();
+    QString sql = QStringLiteral("select %1 from %2 where %3<>0")
+                      .arg(SqlIdentifier(flag.nameColumn), SqlIdentifier(member.table), SqlIdentifier(flag.column));
+    QVariantList params;
+    ExceptThisRow(member, ds, sql, params);
+    const QVariant name = OpData().GetScalarParams(sql + QStringLiteral(" limit 1"), params, ScalarType::Untyped);
+    return name.isValid() ? (name.toString().isEmpty() ? QStringLiteral("?") : name.toString()) : QString();
+}
+
+bool OutOfRange(const TNumberRange &r, const TDataSet &ds)
+{
+    const TField &f = ds.fieldByName(r.column);
+    if (f.isNull())
+        return false;
+    const double value = f.asFloat();
+    return value < r.low || value > r.high;
+}
+} // namespace
+
+void CheckMasterDataRequired(const TMasterDataMember &member, const TDataSet &ds)
+{
+    for (const TRequiredField &r : member.required)
+        if (ds.fieldByName(r.column).asString().trimmed().isEmpty())
+            RefuseWith(member, r.message);
+    for (const TNumberRange &r : member.ranges)
+        if (OutOfRange(r, ds))
+            RefuseWith(member, r.message);
+}
+
+void CheckMasterDataUnique(const TMasterDataMember &member, const TDataSet &ds)
+{
+    if (const TUniqueColumn *u = DuplicateColumn(member, ds))
+        throw AppError(QStringLiteral("%1“%2”已经存在，不能重复！").arg(u->caption, ds.fieldByName(u->column).asString()));
+}
+
+void CheckMasterDataSingleFlags(const TMasterDataMember &member, const TDataSet &ds)
+{
+    for (const TSingleFlag &f : member.singleFlags)
+        if (const QString holder = OtherFlagHolder(member, f, ds); !holder.isEmpty())
+            RefuseWith(member, f.message.arg(holder));
+}
+
+QString MasterDataDeleteWarning(const TMasterDataMember &member, const TDataSet &ds)
+{
+    if (!ds.active() || ds.isEmpty())
+        return QString();
+    const QVariant key = ds.fieldByName(member.keyColumn).value();
+    if (key.isNull())
+        return QString();
+    for (const TBalanceColumn &b : member.balances) {
+        // As stored now: receipts and payments may have moved it since the list was read.
+        const QVariant balance = OpData().GetScalarParams(
+            QStringLiteral("select coalesce(%1,0)+coalesce(%2,0)-coalesce(%3,0) from %4 where %5=?")
+                .arg(SqlIdentifier(b.opening), SqlIdentifier(b.debit), SqlIdentifier(b.credit),
+                     SqlIdentifier(member.table), SqlIdentifier(member.keyColumn)),
+            {key}, ScalarType::Float);
+        // Cents decide: what rounds to 0.00 is settled.
+        if (!balance.isValid() || std::llround(balance.toDouble() * 100) == 0)
+            continue;
+        const QString amount = QLocale(QLocale::Chinese, QLocale::China).toString(balance.toDouble(), 'f', 2);
+        return QStringLiteral("%1“%2”的%3为%4，不为零。删除后不能恢复，您确实要删除吗？")
+            .arg(b.what, ds.fieldByName(b.nameColumn).asString(), b.caption, amount);
+    }
+    return QString();
 }
 
 namespace {
@@ -204,14 +275,26 @@ void CheckMasterDataValueInUseOnChange(const TMasterDataMember &member, const TD
     }
 }
 
-std::unique_ptr<TDataSet> MasterDataPrintPacket(const TMasterDataMember &member, const QStringList &columns)
+QString MasterDataRefusedColumn(const TMasterDataMember &member, const TDataSet &ds)
 {
-    if (columns.isEmpty())
-        throw AppError(QStringLiteral("没有可打印的列！"));
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << SqlIdentifier(c);
-    return OpData().QueryData(QStringLiteral("select %1 from %2 order by %3")
-                                  .arg(quoted.join(QLatin1Char(',')), SqlIdentifier(member.table),
-                                       SqlIdentifier(member.keyColumn)));
+    if (!ds.active() || !ds.isEditing())
+        return QString();
+    for (const TRequiredField &r : member.required)
+        if (ds.fieldByName(r.column).asString().trimmed().isEmpty())
+            return r.column;
+    for (const TNumberRange &r : member.ranges)
+        if (OutOfRange(r, ds))
+            return r.column;
+    if (const TUniqueColumn *u = DuplicateColumn(member, ds))
+        return u->column;
+    for (const TSingleFlag &f : member.singleFlags)
+        if (!OtherFlagHolder(member, f, ds).isEmpty())
+            return f.column;
+    if (ds.state() == TDataSet::State::Edit)
+        for (const TValueReference &r : member.valueReferences) {
+            const QString before = ds.oldValue(r.column).toString();
+            if (before.compare(ds.fieldByName(r.column).asString(), Qt::CaseInsensitive) != 0 && FirstUse(r, before))
+                return r.column;
+        }
+    return QString();
 }

@@ -50,6 +50,14 @@ void CheckMasterDataUnique(const TMasterDataMember &member, const TDataSet &ds);
 void CheckMasterDataValueInUseOnDelete(const TMasterDataMember &member, const TDataSet &ds);
 void CheckMasterDataValueInUseOnChange(const TMasterDataMember &member, const TDataSet &ds);
 
-// The contact list a member prints (customers, vendors): the given columns of every row, in key
-// order.
-std::unique_ptr<TDataSet> MasterDataPrintPacket(const TMasterDataMember &member, const QStringList &columns);
+// The column a row about to be written is refused for — an empty required field, a number out of
+// range, a code or name another row has, a flag another row has, a value bills still use —
+// empty when none: a dialog puts the cursor there after a refusal, on the column to mend.
+QString MasterDataRefusedColumn(const TMasterDataMember &member, const TDataSet &ds);
+
+// Refuses to give a row a flag another row has (the member's box, then Abort).
+void CheckMasterDataSingleFlags(const TMasterDataMember &member, const TDataSet &ds);
+
+// The warning a delete of the current row must give first, naming what would be lost: a vendor
+// or customer whose balance, as stored now, is not zero. Empty when there is none.
+QString MasterDataDeleteWarning(const TMasterDataMember &member, const TDataSet &ds);

@@ -1,5 +1,7 @@
 #include "gui/masterdata/MasterDataEditDialog.h"
 #include "gui/widgets/DataBinder.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TileIcons.h"
 #include "core/data/DataSetHelpers.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
@@ -243,7 +245,7 @@ void TMasterDataEditDialog::buildLayout()
     main->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &TMasterDataEditDialog::saveAndClose);
     connect(m_add, &QPushButton::clicked, this, &TMasterDataEditDialog::saveAndAdd);
-    connect(m_cancel, &QPushButton::clicked, this, &TMasterDataEditDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &TMasterDataEditDialog::dropChanges);
 
     if (m.enterAsTab) {
         for (const auto &entry : std::as_const(m_editors)) {
@@ -291,8 +293,8 @@ void TMasterDataEditDialog::alignLabels(QFormLayout *top, const QList<QFormLayou
 void TMasterDataEditDialog::buildNavigator(QHBoxLayout *row)
 {
     const TMasterDataLayout &m = m_layout;
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
-                                            QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    InitGuiResources();
+    const char *icons[] = {"go-first-symbolic", "go-previous-symbolic", "go-next-symbolic", "go-last-symbolic"};
     const char *names[] = {"nbFirst", "nbPrior", "nbNext", "nbLast"};
     const std::function<void(TDataSet &)> moves[] = {[](TDataSet &ds) { ds.first(); },
                                                      [](TDataSet &ds) { ds.prior(); },
@@ -301,7 +303,7 @@ void TMasterDataEditDialog::buildNavigator(QHBoxLayout *row)
     for (int i = 0; i < 4; ++i) {
         auto *button = new QToolButton;
         button->setObjectName(QLatin1String(names[i]));
-        button->setIcon(style()->standardIcon(icons[i]));
+        button->setIcon(SymbolicIcon(QLatin1String(icons[i])));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus); // Enter and Tab go from the fields to the buttons
         if (i < m.navigatorHints.size())
@@ -314,7 +316,7 @@ void TMasterDataEditDialog::buildNavigator(QHBoxLayout *row)
                 if (m_ds->state() == TDataSet::State::Insert && !m_typedInNewRow)
                     m_ds->cancel();
                 else if (m_ds->isEditing() && !saveRow())
-                    return;
+                    return focusRefusedField();
                 move(*m_ds);
             });
         });
@@ -394,33 +396,32 @@ bool TMasterDataEditDialog::eventFilter(QObject *watched, QEvent *event)
 
 void TMasterDataEditDialog::saveAndClose()
 {
-    // A database refusal is reported and the dialog closes with the row still pending; an
-    // empty required field abandons the save before that and keeps the dialog open.
-    RunGuarded([this] {
-        if (!saveRow() && m_layout.keepOpenWhenRefused && m_ds->isEditing())
-            return;
+    // A refused row keeps the dialog open with the cursor on what to mend: closed, it would stay
+    // pending in the list, shown as if it were saved.
+    bool saved = !m_ds->isEditing();
+    if (!saved)
+        RunGuarded([&] { saved = saveRow(); });
+    if (saved)
         accept();
-    });
-    if (isVisible())
-        focusEmptyRequiredField();
+    else
+        focusRefusedField();
 }
 
-// After a refusal for an empty required field the cursor stands in that field, on its page.
-void TMasterDataEditDialog::focusEmptyRequiredField()
+// After a refusal the cursor stands in the field refused (an empty required field, a code
+// another row has), on its page.
+void TMasterDataEditDialog::focusRefusedField()
 {
-    if (!m_ds->active() || !m_ds->isEditing())
+    QString column;
+    RunGuarded([&] { column = MasterDataRefusedColumn(member(), *m_ds); });
+    QWidget *edit = column.isEmpty() ? nullptr : editor(column);
+    if (!edit)
         return;
-    for (const TRequiredField &r : member().required) {
-        const TField *f = m_ds->findField(r.column);
-        QWidget *edit = editor(r.column);
-        if (!f || !edit || !f->asString().trimmed().isEmpty())
-            continue;
-        const TDialogField *field = m_layout.dialogField(r.column);
-        if (m_pages && field && field->page >= 0)
-            m_pages->setCurrentIndex(field->page);
-        edit->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    const TDialogField *field = m_layout.dialogField(column);
+    if (m_pages && field && field->page >= 0)
+        m_pages->setCurrentIndex(field->page);
+    edit->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->selectAll();
 }
 
 void TMasterDataEditDialog::saveAndAdd()
@@ -439,7 +440,7 @@ void TMasterDataEditDialog::saveAndAdd()
         focusFirstField();
     });
     if (!saved)
-        focusEmptyRequiredField();
+        focusRefusedField();
 }
 
 bool TMasterDataEditDialog::hasTypedChanges() const
@@ -447,26 +448,20 @@ bool TMasterDataEditDialog::hasTypedChanges() const
     return m_ds->state() == TDataSet::State::Edit || (m_ds->state() == TDataSet::State::Insert && m_typedInNewRow);
 }
 
-// The title bar's close box is no answer to what was typed: ask, rather than drop it unseen.
-// "取消" and Escape stay the explicit way to drop the changes.
-void TMasterDataEditDialog::closeEvent(QCloseEvent *event)
+// Escape and the close box are no answer to what was typed: ask, rather than drop it unseen. A
+// save refused keeps the dialog open. "取消" stays the explicit way to drop the changes.
+void TMasterDataEditDialog::reject()
 {
-    if (!isVisible() || !hasTypedChanges()) {
-        QDialog::closeEvent(event);
+    if (isVisible() && hasTypedChanges() && QuestionYesNo(QStringLiteral("当前记录已经修改，是否保存？"))) {
+        bool saved = false;
+        RunGuarded([&] { saved = saveRow(); });
+        if (saved)
+            accept();
+        else
+            focusRefusedField();
         return;
     }
-    if (!QuestionYesNo(QStringLiteral("当前记录已经修改，是否保存？"))) {
-        QDialog::closeEvent(event); // rejects: the changes are dropped
-        return;
-    }
-    bool saved = false;
-    RunGuarded([&] { saved = saveRow(); });
-    if (!saved) {
-        event->ignore(); // refused (reported): the row stays in the dialog to be mended
-        return;
-    }
-    event->accept();
-    accept();
+    dropChanges();
 }
 
 bool TMasterDataEditDialog::saveRow() { return PostWithMessage(*m_ds); }
@@ -484,7 +479,7 @@ void TMasterDataEditDialog::addContent(QWidget *content, int stretch)
 
 void TMasterDataEditDialog::realignLabels() { alignLabels(m_top, m_pageForms); }
 
-void TMasterDataEditDialog::reject()
+void TMasterDataEditDialog::dropChanges()
 {
     RunGuarded([this] {
         if (m_ds->active())

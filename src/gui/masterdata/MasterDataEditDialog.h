@@ -38,6 +38,8 @@ public:
     // What the buttons do (public for tests and for the list window's keys).
     void saveAndClose();
     void saveAndAdd();
+    void dropChanges();
+    // Escape and the close box: asks about what was typed.
     void reject() override;
 
     // Reloads the drop-down lists from the database with the dataset's controls disabled.
@@ -45,7 +47,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // For dialogs that show more than the member's fields (items, size groups): the form of a
@@ -72,7 +73,7 @@ private:
     void refreshAreaName();
     void focusFirstField();
     bool hasTypedChanges() const;
-    void focusEmptyRequiredField();
+    void focusRefusedField();
 
     const TMasterDataLayout &m_layout;
     TMasterDataSet *m_ds;

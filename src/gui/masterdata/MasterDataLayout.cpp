@@ -54,19 +54,6 @@ QList<TDialogField> PartnerFields(const QString &p, bool withDiscount, const QSt
     return fields;
 }
 
-QList<TListColumn> ContactPrintColumns(const QString &p, bool withBank)
-{
-    auto col = [&p](const char *suffix, const char *caption, int width) {
-        return TListColumn{p + QLatin1String(suffix), S::fromUtf8(caption), width, {}};
-    };
-    QList<TListColumn> cols{col("Code", "代码", 70),     col("Name", "全称", 160),  col("Person", "联系人", 70),
-                            col("Phone", "电话", 100),   col("Fax", "传真", 100),   col("PostCode", "邮编", 60),
-                            col("Address", "地址", 180)};
-    if (withBank)
-        cols << col("Bank", "开户行", 120) << col("Account", "帐号", 120);
-    return cols;
-}
-
 const QStringList kNavigatorHints{QStringLiteral("第一条"), QStringLiteral("前一条"), QStringLiteral("下一条"),
                                   QStringLiteral("末一条")};
 
@@ -151,8 +138,6 @@ QList<TMasterDataLayout> BuildLayouts()
         m.listColumns = {Col("cVenCode", "供应商代码", 100), Col("cVenShortName", "简称", 160),
                          Money("ipaymoney", "应付金额", 100)};
         m.openMode = OpenMode::Modal;
-        m.printsContactList = true;
-        m.printColumns = ContactPrintColumns("cVen", true);
         all << m;
     }
     {
@@ -166,8 +151,6 @@ QList<TMasterDataLayout> BuildLayouts()
                          Money("irecievemoney", "应收金额", 100)};
         m.openMode = OpenMode::Modal;
         m.startRecord = 2;
-        m.printsContactList = true;
-        m.printColumns = ContactPrintColumns("cCus", false);
         all << m;
     }
     {
@@ -178,9 +161,9 @@ QList<TMasterDataLayout> BuildLayouts()
         m.pages = {"基本资料", "其他资料"};
         TDialogField flag = Field("标志", "isoperate", EditorKind::Choice);
         flag.choices = {{QStringLiteral("业务员"), 1}, {QStringLiteral("其他工作人员"), 0}};
-        TDialogField sex = Field("性    别", "sex", EditorKind::Choice, 0);
+        TDialogField sex = Field("性别", "sex", EditorKind::Choice, 0);
         sex.choices = {{QStringLiteral("男"), QStringLiteral("男")}, {QStringLiteral("女"), QStringLiteral("女")}};
-        TDialogField culture = Field("学    历", "culture", EditorKind::PickList, 0);
+        TDialogField culture = Field("学历", "culture", EditorKind::PickList, 0);
         culture.pickList = QStringList{"博士", "硕士", "大学", "大专", "中专", "高中", "中技", "初中", "高小", "小学"};
         TDialogField department = Field("所属部门", "DepartmentID", EditorKind::KeyDropDown, 0);
         department.lookup = LookupKind::Department;
@@ -264,7 +247,6 @@ QList<TMasterDataLayout> BuildLayouts()
         // which group new bills use is what a user looks for in this list
         m.listColumns = {Col("Name", "组名称", 180), Col("bFlag", "默认尺码组", 90)};
         m.addCaption.clear();
-        m.keepOpenWhenRefused = true;  // the sizes moved into the group would be lost with it
         all << m;
     }
     {
@@ -287,7 +269,6 @@ QList<TMasterDataLayout> BuildLayouts()
         m.navigator = true;
         m.navigatorHints = {"第一条", "上一条", "下一条", "末一条"};
         m.okCaption = "保存返回"; m.cancelCaption = "取消"; m.addCaption = "保存并增加";
-        m.keepOpenWhenRefused = true;
         all << m;
     }
     return all;

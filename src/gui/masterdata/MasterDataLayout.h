@@ -64,7 +64,6 @@ struct TMasterDataLayout {
     QString okCaption = QStringLiteral("确定");
     QString cancelCaption = QStringLiteral("取消");
     QString addCaption = QStringLiteral("增加");   // empty: the dialog has no such button
-    bool keepOpenWhenRefused = false; // a save the database refuses keeps the dialog open on the row
     bool printsContactList = false; // prints the contact columns below instead of the grid
     QList<TListColumn> printColumns;
 

@@ -5,17 +5,21 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/FieldAttrib.h"
 #include "gui/widgets/GridExport.h"
+#include "gui/widgets/GridSearchBox.h"
+#include "gui/widgets/PendingRow.h"
+#include "gui/widgets/WholeRowSelection.h"
+#include "gui/widgets/WindowSize.h"
+#include "core/foundation/MessageService.h"
 #include "gui/widgets/GridPrint.h"
 #include "gui/widgets/GridSetup.h"
 #include "core/data/OpData.h"
 #include "core/masterdata/MasterDataSet.h"
 #include "core/foundation/AppContext.h"
-#include "gui/widgets/GuiResources.h"
-#include "gui/widgets/TileIcons.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/UserInfo.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -57,6 +61,9 @@ TMasterDataListWindow::TMasterDataListWindow(MasterDataKind kind, TMasterDataEdi
     layout->addWidget(m_grid, 1);
     buildActions(bar);
     setupGrid();
+    m_search = TGridSearchBox::addTo(bar, m_grid, this);
+    m_rememberedSize = RememberedWindowSize(m_layout.listClass, QSize());
+    RememberWindowSize(this, m_layout.listClass);
 
     if (m_layout.startRecord > 1 && dataSet()->recordCount() >= m_layout.startRecord)
         dataSet()->setRecNo(m_layout.startRecord);
@@ -75,24 +82,24 @@ TMasterDataSet *TMasterDataListWindow::dataSet() const { return m_dialog->dataSe
 
 QSize TMasterDataListWindow::sizeHint() const
 {
-    // Wide enough for the columns and the whole tool bar (an entry in its overflow menu is one
-    // nobody finds), not a sea of empty grid.
+    if (m_rememberedSize.isValid())
+        return m_rememberedSize;
+    // Wide enough for the columns and the whole tool bar with its search box (an entry in its
+    // overflow menu is one nobody finds), tall enough for a screenful of rows, not a sea of
+    // empty grid.
     int width = 60;
     for (const TListColumn &c : m_layout.listColumns)
         width += c.width;
-    width = std::clamp(width, 420, 900);
+    width = std::clamp(width, 560, 1000);
     if (m_bar)
         width = std::max(width, m_bar->sizeHint().width());
-    return {width, 420};
+    return {width, 540};
 }
 
 void TMasterDataListWindow::buildActions(QToolBar *bar)
 {
-    InitGuiResources();
     auto make = [this](const char *name, const QString &text, const char *icon) {
-        auto *action = new QAction(SymbolicIcon(QLatin1String(icon)), text, this);
-        action->setObjectName(QLatin1String(name));
-        return action;
+        return NewToolAction(this, name, text, icon);
     };
     acNew = make("acNew", QStringLiteral("新增"), "list-add-symbolic");
     acEdit = make("acEdit", QStringLiteral("编辑"), "document-edit-symbolic");
@@ -145,11 +152,14 @@ void TMasterDataListWindow::buildActions(QToolBar *bar)
 void TMasterDataListWindow::setupGrid()
 {
     m_grid->setReadOnly(true);
+    UseWholeRowSelection(*m_grid);
     for (const TListColumn &c : m_layout.listColumns)
         if (TField *f = c.format.isEmpty() ? nullptr : dataSet()->findField(c.column))
             f->displayFormat = c.format;
     m_grid->setDataSet(dataSet());
     SetupGridColumns(*m_grid, ColumnTable(m_layout.listColumns), false, false);
+    // The columns share the window's width in their proportions: no empty band beside them.
+    m_grid->setAutoFitColWidths(true);
     m_grid->setSortLocal(false);
     m_grid->setTitleButtons(m_layout.sortByTitle);
     if (m_layout.sortByTitle)
@@ -223,33 +233,31 @@ void TMasterDataListWindow::editRow() { m_dialog->exec(); }
 
 void TMasterDataListWindow::deleteRow()
 {
-    RunGuarded([this] { DeleteWithConfirm(*dataSet()); });
-}
-
-void TMasterDataListWindow::print()
-{
     RunGuarded([this] {
-        if (m_layout.printsContactList)
-            printContactList();
-        else
-            PrintGridSimple(*m_grid, m_layout.listCaption, false, QString());
+        TMasterDataSet *ds = dataSet();
+        // A vendor still owed money (or a customer who owes) is one question that names the
+        // amount, defaulting to 取消, instead of the plain one.
+        const QString warning = MasterDataDeleteWarning(m_member, *ds);
+        if (warning.isEmpty())
+            DeleteWithConfirm(*ds);
+        else if (WarningOkCancel(warning, DefaultAnswer::Cancel))
+            DeleteWithMessage(*ds);
     });
 }
 
-// Customers and vendors print their address book, not the list's columns.
-void TMasterDataListWindow::printContactList()
+// What the screen shows is what prints: the visible columns in their order.
+void TMasterDataListWindow::print()
 {
-    QStringList columns;
-    for (const TListColumn &c : m_layout.printColumns)
-        columns << c.column;
-    auto packet = MasterDataPrintPacket(m_member, columns);
-    TDBGrid grid(this);
-    grid.hide();
-    grid.setReadOnly(true);
-    grid.setDataSet(packet.get());
-    SetupGridColumns(grid, ColumnTable(m_layout.printColumns), false, false);
-    PrintGridSimple(grid, m_layout.listCaption, false, QString());
-    grid.setDataSet(nullptr);
+    RunGuarded([this] { PrintGridSimple(*m_grid, m_layout.listCaption, false, QString()); });
+}
+
+void TMasterDataListWindow::closeEvent(QCloseEvent *event)
+{
+    if (!SettlePendingRow(*dataSet())) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TMasterDataListWindow::exportToExcel()

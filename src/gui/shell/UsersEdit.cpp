@@ -2,6 +2,7 @@
 #include "gui/widgets/DialogLayout.h"
 #include "core/data/DataSet.h"
 #include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 #include "core/shell/Operators.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ TfrmUsersEdit::TfrmUsersEdit(TDataSet &operators, QWidget *parent) : QDialog(par
     // Enter after the name must not store the operator with an empty password.
     EnterMovesOn({m_userName, m_password, m_confirm, m_type, m_depCode, m_class, m_whCode});
     connect(m_ok, &QPushButton::clicked, this, &TfrmUsersEdit::btnOkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmUsersEdit::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmUsersEdit::dropOperator);
     m_userName->setFocus();
 }
 
@@ -76,7 +77,25 @@ void TfrmUsersEdit::btnOkClick()
     accept();
 }
 
+bool TfrmUsersEdit::typedAnything() const
+{
+    for (const QLineEdit *e : {m_userName, m_password, m_confirm, m_type, m_depCode, m_class, m_whCode})
+        if (!e->text().trimmed().isEmpty())
+            return true;
+    return m_super->isChecked();
+}
+
+// Escape and the close box over a typed operator ask first; "取消" drops it as it stands.
 void TfrmUsersEdit::reject()
+{
+    if (isVisible() && typedAnything() && QuestionYesNo(QStringLiteral("当前记录已经修改，是否保存？"))) {
+        btnOkClick(); // closes when saved; a refused operator stays to be mended
+        return;
+    }
+    dropOperator();
+}
+
+void TfrmUsersEdit::dropOperator()
 {
     RunGuarded([&] {
         if (m_operators.isEditing())

@@ -7,7 +7,8 @@ class QPushButton;
 class TDataSet;
 
 // The editor of a new operator ("新增用户") on the operator list's pending row. Closing it any
-// way but a successful "确定" cancels the row.
+// way but a successful "确定" cancels the row; Escape and the close box ask first when something
+// was typed.
 class TfrmUsersEdit : public QDialog {
     Q_OBJECT
 public:
@@ -25,9 +26,11 @@ public:
     QPushButton *btnCancel() const { return m_cancel; }
 
     void reject() override;
+    void dropOperator();
 
 private:
     void btnOkClick();
+    bool typedAnything() const;
 
     TDataSet &m_operators;
     QLineEdit *m_userName;

@@ -581,7 +581,8 @@ void TDBGrid::setCellStyleHook(TDataSetModel::CellStyleHook hook) { m_model->set
 
 QColor TDBGrid::cellBackground(const QModelIndex &index) const
 {
-    if (index == currentIndex())
+    // A list that marks the whole current row paints its current cell as the rest of the row.
+    if (index == currentIndex() && selectionBehavior() != SelectRows)
         return selectedCellColor();
     const QVariant hooked = index.data(Qt::BackgroundRole);
     if (hooked.isValid())

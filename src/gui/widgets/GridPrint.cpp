@@ -14,6 +14,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -626,6 +628,11 @@ void TGridPrinter::preview(QWidget *parent)
     choosePageOrientation(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
+    // Large enough to read the page, not a postage stamp of it.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        dialog.resize(room.width() * 4 / 5, room.height() * 9 / 10);
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { print(*p); });
     if (auto *bar = dialog.findChild<QToolBar *>()) {
         QAction *pdf = bar->addAction(QStringLiteral("保存为PDF"));

@@ -11,7 +11,7 @@ inline void UseWholeRowSelection(TDBGrid &grid)
     grid.verticalHeader()->hide();
     grid.setCellStyleHook([&grid](int row, const TField &, TCellStyle &style) {
         if (row == grid.currentIndex().row()) {
-            style.background = TDBGrid::selectedCellColor();
+            style.background = QColor(0x2f, 0x80, 0xed); // the console's accent blue
             style.foreground = Qt::white;
         }
     });

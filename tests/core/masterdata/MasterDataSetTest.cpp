@@ -462,3 +462,80 @@ TEST_F(MasterDataFixture, FeeKindTextFollowsTheSavedKind)
     EXPECT_EQ(ds["cFeeKind"].asString(), "支出");
     EXPECT_EQ(op().ScalarInt("select iFeeFlag from Fee where cFeeName='房租'"), 1);
 }
+
+// Two stores both ticked 总仓库 left bills and stock reports to guess which one is meant.
+TEST_F(MasterDataFixture, OnlyOneStoreIsTheHeadWarehouse)
+{
+    op().ExecCommand("delete from Store");
+    op().ExecCommand("insert into Store(StoreID,cStoName,bStoDefaultFlag) values(1,'总仓',1),(2,'一店',0)");
+    TMasterDataSet stores(MasterDataKind::Store);
+    stores.open();
+    const QString refusal = "“总仓”已经是总仓库，只能有一个总仓库！要改设总仓库，请先取消“总仓”的总仓库标志。";
+
+    ASSERT_TRUE(stores.locate("StoreID", 2));
+    stores.edit();
+    stores["bStoDefaultFlag"].setValue(true);
+    EXPECT_EQ(MasterDataRefusedColumn(stores.member(), stores), "bStoDefaultFlag");
+    EXPECT_THROW(stores.post(), AbortError);
+    EXPECT_EQ(messages.texts(), QStringList{refusal});
+    stores.cancel();
+    AppendTyped(stores, {{"cStoName", "二店"}});
+    stores["bStoDefaultFlag"].setValue(true);
+    EXPECT_THROW(stores.post(), AbortError);
+    stores.cancel();
+    EXPECT_EQ(op().ScalarInt("select count(*) from Store where bStoDefaultFlag<>0"), 1);
+
+    // the head warehouse itself stays editable, and moving the flag is untick, then tick
+    ASSERT_TRUE(stores.locate("StoreID", 1));
+    stores.edit();
+    stores["cStoAddress"].setValue("北京路1号");
+    EXPECT_TRUE(PostWithMessage(stores));
+    stores.edit();
+    stores["bStoDefaultFlag"].setValue(false);
+    EXPECT_TRUE(PostWithMessage(stores));
+    ASSERT_TRUE(stores.locate("StoreID", 2));
+    stores.edit();
+    stores["bStoDefaultFlag"].setValue(true);
+    EXPECT_TRUE(PostWithMessage(stores));
+    EXPECT_EQ(op().ScalarInt("select StoreID from Store where bStoDefaultFlag<>0"), 2);
+
+    // a set that already has two keeps both editable in their other columns
+    op().ExecCommand("update Store set bStoDefaultFlag=1");
+    stores.close();
+    stores.open();
+    ASSERT_TRUE(stores.locate("StoreID", 1));
+    stores.edit();
+    stores["cStoPhone"].setValue("010-1234");
+    EXPECT_TRUE(PostWithMessage(stores));
+}
+
+TEST_F(MasterDataFixture, DeletingAPartnerWithABalanceNeedsAWarning)
+{
+    op().ExecCommand("insert into Vendor(VendorID,cVenShortName,cVenName,iVenBMoney,iVenDMoney,iVenFMoney) "
+                     "values(1,'恒丰','恒丰针织',30000,0,0),(2,'裕隆','裕隆制衣',100,50,150),(3,'汇锦','汇锦牛仔',0,0,0.004)");
+    op().ExecCommand("insert into Customer(CustomerID,cCusShortName,iCusBMoney) values(1,'华联',-25.5)");
+    TMasterDataSet vendors(MasterDataKind::Vendor);
+    vendors.open();
+    struct Case {
+        int key;
+        const char *warning;   // "" none
+    };
+    const Case cases[] = {
+        {1, "供应商“恒丰”的应付金额为30,000.00，不为零。删除后不能恢复，您确实要删除吗？"},
+        {2, ""},   // paid off
+        {3, ""},   // less than a cent
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(vendors.locate("VendorID", c.key));
+        EXPECT_EQ(MasterDataDeleteWarning(vendors.member(), vendors), QString::fromUtf8(c.warning)) << c.key;
+    }
+    // the balance as stored now, not as the list read it
+    op().ExecCommand("update Vendor set iVenFMoney=30000 where VendorID=1");
+    ASSERT_TRUE(vendors.locate("VendorID", 1));
+    EXPECT_EQ(MasterDataDeleteWarning(vendors.member(), vendors), "");
+
+    TMasterDataSet customers(MasterDataKind::Customer);
+    customers.open();
+    EXPECT_EQ(MasterDataDeleteWarning(customers.member(), customers),
+              "客户“华联”的应收金额为-25.50，不为零。删除后不能恢复，您确实要删除吗？");
+}

@@ -1,6 +1,11 @@
 #pragma once
 // Driving the reference-list windows as a user would: typing into their fields (Chinese
 // included) and answering their modal dialogs.
+#include "ScriptedMessages.h"
+#include "TestAccountSet.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/UserInfo.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -8,6 +13,14 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+// An open account set, 管理员 at work, and every message answered by script.
+struct MasterDataWindowFixture : ::testing::Test {
+    TestAccountSet set;
+    ScriptedMessages messages;
+    TOpData &op() { return set.op(); }
+    void SetUp() override { CurrentUser().userName = QStringLiteral("管理员"); }
+};
 
 inline void TypeInto(QWidget *widget, const QString &text)
 {
@@ -23,7 +36,8 @@ inline void TypeInto(QWidget *widget, const QString &text)
 }
 
 // Runs `start`, which shows `dialog` modally, and `whileShown` inside that modal loop. A dialog
-// still open afterwards is closed with Cancel so that a failing test cannot hang.
+// still open afterwards is closed so that a failing test cannot hang (if Escape's question keeps
+// it open, without asking).
 inline void WhileModal(QDialog *dialog, const std::function<void()> &start, const std::function<void()> &whileShown)
 {
     bool ran = false;
@@ -33,6 +47,8 @@ inline void WhileModal(QDialog *dialog, const std::function<void()> &start, cons
         whileShown();
         if (dialog->isVisible())
             dialog->reject();
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
     });
     start();
     if (!ran) {

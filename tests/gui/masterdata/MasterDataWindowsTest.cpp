@@ -27,12 +27,7 @@
 
 namespace {
 
-struct ListWindowFixture : ::testing::Test {
-    TestAccountSet set;
-    ScriptedMessages messages;
-    TOpData &op() { return set.op(); }
-    void SetUp() override { CurrentUser().userName = QStringLiteral("管理员"); }
-};
+struct ListWindowFixture : MasterDataWindowFixture {};
 
 QLineEdit *LineEdit(TMasterDataEditDialog *dialog, const char *column)
 {
@@ -141,7 +136,7 @@ TEST_F(ListWindowFixture, EmptyRequiredFieldKeepsTheDialogOpen)
     }
 }
 
-TEST_F(ListWindowFixture, DatabaseRefusalOnOkClosesAndLeavesTheRowPending)
+TEST_F(ListWindowFixture, RefusedRowIsMendedInTheDialogThatStaysOpen)
 {
     op().ExecCommand("insert into Unit(cUnName) values('盒')");
     TMasterDataListWindow window(MasterDataKind::Unit);
@@ -149,16 +144,13 @@ TEST_F(ListWindowFixture, DatabaseRefusalOnOkClosesAndLeavesTheRowPending)
     WhileModal(dialog, [&] { window.acNew->trigger(); }, [&] {
         TypeInto(LineEdit(dialog, "cUnName"), "盒"); // the name is the unit's key
         dialog->okButton()->click();
-        EXPECT_FALSE(dialog->isVisible());
-    });
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.last().startsWith("保存数据库发生错误，输入的数据不唯一！\r错误原因:"));
-    EXPECT_EQ(window.dataSet()->state(), TDataSet::State::Insert);
-    // "新增" again brings the pending row back to be mended
-    WhileModal(dialog, [&] { window.acNew->trigger(); }, [&] {
-        EXPECT_EQ(LineEdit(dialog, "cUnName")->text(), "盒");
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.last().startsWith("保存数据库发生错误，输入的数据不唯一！\r错误原因:"));
+        EXPECT_EQ(window.dataSet()->state(), TDataSet::State::Insert);
         TypeInto(LineEdit(dialog, "cUnName"), "箱");
         dialog->okButton()->click();
+        EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_EQ(op().ScalarInt("select count(*) from Unit where cUnName in ('盒','箱')"), 2);
 }
@@ -462,6 +454,8 @@ TEST_F(ListWindowFixture, ClosingTheDialogOverTypedChangesAsksWhetherToSave)
                 QTest::keyClick(dialog->editor("cBankName"), Qt::Key_Backspace);
             dialog->close();
             closed = !dialog->isVisible();
+            if (!closed)
+                dialog->cancelButton()->click();
         });
         EXPECT_EQ(closed, c.closes);
         ASSERT_FALSE(messages.shown.isEmpty());
@@ -552,12 +546,10 @@ TEST_F(ListWindowFixture, BirthdayIsTypedIntoAnEmptyDateBoxAndClearedAgain)
     EXPECT_EQ(op().ScalarInt("select count(*) from employ where name='李四' and birthday is null"), 1);
 }
 
-TEST_F(ListWindowFixture, CustomersAndVendorsPrintTheirAddressBookOthersTheirList)
+TEST_F(ListWindowFixture, EveryListPrintsTheColumnsItShows)
 {
     op().ExecCommand("insert into Customer(CustomerID,cCusCode,cCusShortName,cCusName,cCusPerson,cCusAddress) "
                      "values(1,'C01','华联','上海华联商厦','王五','南京路1号')");
-    op().ExecCommand("insert into Vendor(VendorID,cVenCode,cVenShortName,cVenName,cVenBank,cVenAccount) "
-                     "values(1,'V01','申洲','申洲针织','工商银行','6222')");
     op().ExecCommand("insert into Brand(BrandID,cBraName) values(1,'Qelvo')");
     QTemporaryDir dir;
     struct Printed {
@@ -571,26 +563,24 @@ TEST_F(ListWindowFixture, CustomersAndVendorsPrintTheirAddressBookOthersTheirLis
         EXPECT_TRUE(printer.printToPdf(p.pdf));
         printed << p;
     });
-    for (MasterDataKind kind : {MasterDataKind::Customer, MasterDataKind::Vendor, MasterDataKind::Brand}) {
+    for (MasterDataKind kind : {MasterDataKind::Customer, MasterDataKind::Brand}) {
         TMasterDataListWindow window(kind);
         window.acPrint->trigger();
     }
     SetGridPrintHook(nullptr);
-    ASSERT_EQ(printed.size(), 3);
+    ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed.at(0).title, "客户资料");
-    EXPECT_EQ(printed.at(0).titles, QStringList({"代码", "全称", "联系人", "电话", "传真", "邮编", "地址"}));
-    EXPECT_EQ(printed.at(1).title, "供应商资料");
-    EXPECT_EQ(printed.at(1).titles,
-              QStringList({"代码", "全称", "联系人", "电话", "传真", "邮编", "地址", "开户行", "帐号"}));
-    EXPECT_EQ(printed.at(2).title, "品牌资料");
-    EXPECT_EQ(printed.at(2).titles, QStringList({"品牌名称"}));
+    EXPECT_EQ(printed.at(0).titles, QStringList({"客户代码", "简称", "应收金额"}));
+    EXPECT_EQ(printed.at(1).title, "品牌资料");
+    EXPECT_EQ(printed.at(1).titles, QStringList({"品牌名称"}));
 
     QProcess text;
     text.start("pdftotext", {printed.at(0).pdf, "-"});
     ASSERT_TRUE(text.waitForFinished());
     const QString page = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(page.contains("上海华联商厦")) << page.toStdString();
-    EXPECT_TRUE(page.contains("南京路1号"));
+    EXPECT_TRUE(page.contains("华联")) << page.toStdString();
+    EXPECT_TRUE(page.contains("C01"));
+    EXPECT_FALSE(page.contains("南京路1号")) << "not a column of the list";
 }
 
 TEST_F(ListWindowFixture, ExportWritesTheListToASpreadsheet)

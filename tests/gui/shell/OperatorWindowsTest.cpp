@@ -126,6 +126,34 @@ TEST_F(OperatorWindows, NewOperatorThroughTheEditor)
     EXPECT_EQ(users.adsMain().state(), TDataSet::State::Browse);
 }
 
+// An operator typed in, then Escape: asked, never dropped unseen; "取消" drops it at once.
+TEST_F(OperatorWindows, EscapeOverATypedOperatorAsks)
+{
+    TfrmUsers users;
+    struct Case {
+        bool save;
+        int operators;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+        messages.clear();
+        messages.answers.enqueue(c.save);
+        WhenModal<TfrmUsersEdit>([&](TfrmUsersEdit &editor) {
+            editor.edtUserName()->setText(c.save ? "Bea" : "Carl");
+            QTest::keyClick(editor.edtUserName(), Qt::Key_Escape);
+            EXPECT_FALSE(editor.isVisible());
+        });
+        users.acNew()->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{"当前记录已经修改，是否保存？"});
+        EXPECT_EQ(users.adsMain().recordCount(), c.operators);
+        EXPECT_EQ(users.adsMain().state(), TDataSet::State::Browse);
+    }
+    // nothing typed: Escape closes without a word
+    messages.clear();
+    WhenModal<TfrmUsersEdit>([&](TfrmUsersEdit &editor) { QTest::keyClick(editor.edtUserName(), Qt::Key_Escape); });
+    users.acNew()->trigger();
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 TEST_F(OperatorWindows, AdministratorIsNeitherDeletedNorReGranted)
 {
     TfrmUsers users;

@@ -532,6 +532,7 @@ TEST(DBGrid, InsertDeleteAndCopyKeys)
 TEST(DBGrid, ColumnWidthsAreSavedAndRestored)
 {
     QTemporaryDir dir;
+    const QString before = GridLayoutFile();
     SetGridLayoutFile(dir.filePath("vexafz.ini"));
     {
         Lines l;
@@ -545,7 +546,7 @@ TEST(DBGrid, ColumnWidthsAreSavedAndRestored)
     EXPECT_NE(l.grid.columnWidth(l.grid.columnOf("S_1")), 77);
     l.grid.restoreColumnWidths("frmSell");
     EXPECT_EQ(l.grid.columnWidth(l.grid.columnOf("S_1")), 77);
-    SetGridLayoutFile(QString());
+    SetGridLayoutFile(before);
 }
 
 TEST(GridSetup, ColumnsFromAColumnTable)
