@@ -76,6 +76,18 @@ int RunInDataDirectory(const QStringList &args, QTextStream &out, QTextStream &e
     return 0;
 }
 
+QString TakeOption(QStringList &args, const QString &name)
+{
+    const int at = int(args.indexOf(name));
+    if (at < 0)
+        return QString();
+    if (at + 1 >= args.size())
+        throw AppError(name + QStringLiteral(" 后面缺少参数"));
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
 CliAccountSet::CliAccountSet(const QString &dataDir, const QString &code) : m_dm(std::make_unique<TDM>())
 {
     QString name, beginMonth;

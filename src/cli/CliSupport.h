@@ -26,6 +26,8 @@ private:
 // Takes "--data <dir>" out of the arguments; the program's data directory otherwise. The
 // result ends with a separator.
 QString TakeDataDirectory(QStringList &args);
+// Takes "<name> <value>" out of the arguments; empty when the option is not there.
+QString TakeOption(QStringList &args, const QString &name);
 
 // Runs a command body with the data directory taken out of the arguments and the console as
 // message service: 2 when the number of remaining arguments is outside [minArgs, maxArgs], 1

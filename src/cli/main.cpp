@@ -57,6 +57,8 @@ int main(int argc, char **argv)
         } catch (const AppError &e) {
             err << QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
             return 1;
+        } catch (const AbortError &) {
+            return 1;
         }
     }
     err << "unknown command: " << name << "\n";

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
-// A new account set is made whole at the current schema version (14): every table, including
+// A new account set is made whole at the current schema version (15): every table, including
 // those that the upgrade steps add to sets made by earlier versions, is created here with its
-// keys, indexes and triggers, every default setting is written, and sysinfo row 1 says 14.
+// keys, indexes and triggers, every default setting is written, and sysinfo row 1 says 15.
 // Opening a new set therefore runs no upgrade step. The steps exist for older files; the
 // guarded ones tolerate objects already present (a file at version 4 that already has
 // TmpTable.EmployName skips that one statement and still gets the rest of the step), and the
@@ -431,7 +431,7 @@ const char *const kKeyNames[] = {"Purchase", "PurBack", "sell", "SellBack", "adj
                                  "VIP", "Operator", "winbg", "syslog", "user2store"};
 
 const char *const kSeedStatements[] = {
-    "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(1,14,'数据库版本')",
+    "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(1,15,'数据库版本')",
     "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(2,1,'计价方式')",
     "insert into dict(cName,cNameCh) values('realtimestock','库存汇总表')",
     "insert into dict(cName,cNameCh) values('sell','销售单')",
@@ -476,6 +476,19 @@ void Seed(const QSqlDatabase &db)
 }
 
 } // namespace
+
+QStringList StockIndexStatements()
+{
+    QStringList sql;
+    for (const StockBill &bill : kStockBills)
+        for (const QString &s : StockBillStatements(bill))
+            if (s.startsWith(QLatin1String("create index ")))
+                sql << QString(s).replace(QLatin1String("create index "), QLatin1String("create index if not exists "));
+    for (const char *s : kIndexes)
+        if (QString::fromUtf8(s).contains(QLatin1String(" on OnHand(")))
+            sql << QString::fromUtf8(s).replace(QLatin1String("create index "), QLatin1String("create index if not exists "));
+    return sql;
+}
 
 void CreateAccountListDatabase(const QString &file)
 {

@@ -119,6 +119,8 @@ const QList<UpgradeStep> &UpgradeSteps()
              QStringLiteral("create table iBarcode(cbarcode TEXT COLLATE NOCASE not null primary key,"
                             " cinvcode TEXT COLLATE NOCASE not null, colorid INTEGER, sizeid INTEGER)"),
          }, {}},
+        // The indexes the stock rebuild, the cost and the stock reports read through.
+        {14, true, StockIndexStatements(), {}},
     };
     return steps;
 }

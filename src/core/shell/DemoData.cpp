@@ -1,5 +1,6 @@
 #include "core/shell/DemoData.h"
 #include "core/shell/AccountSets.h"
+#include "core/bills/DemoBills.h"
 #include "core/data/DataModule.h"
 #include "core/data/DbDataSet.h"
 #include "core/data/SqliteStatement.h"
@@ -603,6 +604,7 @@ TDemoContext FillDemoData(const QSqlDatabase &db, const TDemoOptions &options)
     FillVipCards(c);
     for (const Step &step : Steps())
         step.run(c);
+    FillDemoBills(c);
     transaction.commit();
     return c;
 }
@@ -631,11 +633,13 @@ bool CreateDemoAccountSet(const QString &dataNetPath, const TDemoOptions &option
             CloseSqliteConnection(connection);
         }
         const QString month = QDate::currentDate().toString(QStringLiteral("yyyy.MM"));
+        // The set begins with the opening stock of its bills' first month.
+        const QString begin = DemoBillsStart(options).toString(QStringLiteral("yyyy.MM"));
         TDbDataSet &ds = list.dataSet();
         ds.append();
         ds.fieldByName(QStringLiteral("cAccCode")).setAsString(options.code);
         ds.fieldByName(QStringLiteral("cAccName")).setAsString(options.name);
-        ds.fieldByName(QStringLiteral("cBeginDate")).setAsString(month);
+        ds.fieldByName(QStringLiteral("cBeginDate")).setAsString(begin);
         ds.fieldByName(QStringLiteral("cEndDate")).setAsString(month);
         ds.fieldByName(QStringLiteral("cUnitName")).setAsString(company);
         ds.post();

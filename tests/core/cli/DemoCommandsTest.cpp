@@ -23,7 +23,7 @@ Result Demo(const QStringList &args)
 TEST(DemoCommand, IfMissingMakesTheSetOnceAndThenLeavesItAlone)
 {
     QTemporaryDir dir;
-    const QStringList small = {"--data", dir.path(), "--stores", "2", "--styles", "25"};
+    const QStringList small = {"--data", dir.path(), "--stores", "2", "--styles", "25", "--years", "0"};
     Result r = Demo(QStringList{"--if-missing"} + small);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("演示帐套"))) << r.out.toStdString();
@@ -36,7 +36,8 @@ TEST(DemoCommand, IfMissingMakesTheSetOnceAndThenLeavesItAlone)
     EXPECT_EQ(Demo(small + QStringList{"--styles", "many"}).exitCode, 1); // not a number
     EXPECT_EQ(Demo(small + QStringList{"--colour"}).exitCode, 2);         // no such option
 
-    r = Demo({"--data", dir.path(), "--code", "big", "--name", "大帐套", "--stores", "30", "--styles", "500"});
+    r = Demo({"--data", dir.path(), "--code", "big", "--name", "大帐套", "--stores", "30", "--styles", "500",
+              "--years", "0"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QProcess list;
     list.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"list-sets", "--data", dir.path()});

@@ -45,6 +45,7 @@ TEST(DemoData, FillsEveryReferenceListOfAClothingBusiness)
 {
     DemoDatabase d;
     TDemoOptions options;
+    options.years = 0;   // the reference lists only
     options.shops = 8;
     options.styles = 300;
     const TDemoContext made = FillDemoData(d.db(), options);
@@ -92,6 +93,7 @@ TEST(DemoData, KeysHandedOutLaterDoNotCollideWithDemoRows)
 {
     DemoDatabase d;
     TDemoOptions options;
+    options.years = 0;   // the reference lists only
     options.shops = 3;
     options.styles = 40;
     FillDemoData(d.db(), options);
@@ -114,6 +116,7 @@ TEST(DemoData, SameSeedSameDataOtherSeedOtherData)
     auto names = [](quint32 seed) {
         DemoDatabase d;
         TDemoOptions options;
+        options.years = 0;   // the reference lists only
         options.shops = 4;
         options.styles = 30;
         options.seed = seed;
@@ -129,6 +132,7 @@ TEST(DemoData, LargeSetsForBenchmarksNameEveryShopOnce)
 {
     DemoDatabase d;
     TDemoOptions options;
+    options.years = 0;   // the reference lists only
     options.shops = 50;
     options.styles = 3000;
     FillDemoData(d.db(), options);
@@ -142,6 +146,7 @@ TEST(DemoData, DemoAccountSetIsListedOpensAndAdministratorLogsInWithoutPassword)
     QTemporaryDir dir;
     const QString data = dir.path() + QLatin1Char('/');
     TDemoOptions options;
+    options.years = 0;   // the reference lists only
     options.styles = 120;
     ASSERT_TRUE(CreateDemoAccountSet(data, options));
     EXPECT_FALSE(CreateDemoAccountSet(data, options));   // there already: nothing touched

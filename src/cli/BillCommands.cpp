@@ -1,0 +1,399 @@
+// Bill and stock commands of the command-line program: bills are saved, audited, reversed and
+// deleted through the same core operations the bill windows use, with the same checks.
+#include "cli/CliCommand.h"
+#include "cli/CliSupport.h"
+#include "core/bills/BillDocument.h"
+#include "core/bills/BillLines.h"
+#include "core/bills/BillOperations.h"
+#include "core/bills/StockEngine.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/foundation/AppContext.h"
+#include "core/foundation/AppError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <cstdio>
+
+namespace {
+
+// The open set's months and price mode; bills made here carry this operator name.
+TBillContext SetContext() { return ReadBillContext(OpData(), QStringLiteral("命令行"), App().beginMonth); }
+
+QString LineError(int line, const QString &text) { return QStringLiteral("第%1行：%2").arg(line).arg(text); }
+
+// A key by one of the row's names or codes (or the key itself, given as a number).
+int FindKey(TOpData &op, const QString &table, const QString &key, const QStringList &names, const QString &value,
+            const QString &what)
+{
+    const QString v = value.trimmed();
+    for (const QString &column : names) {
+        const int id = op.ScalarInt(QStringLiteral("select %1 from %2 where %3=? order by %1").arg(key, table, column), {v});
+        if (id > 0)
+            return id;
+    }
+    bool number = false;
+    const int id = v.toInt(&number);
+    if (number && op.ScalarInt(QStringLiteral("select count(*) from %1 where %2=?").arg(table, key), {id}) > 0)
+        return id;
+    throw AppError(QStringLiteral("没有这个%1：%2").arg(what, v));
+}
+
+int StoreKey(TOpData &op, const QString &v)
+{
+    return FindKey(op, QStringLiteral("Store"), QStringLiteral("StoreID"), {QStringLiteral("cStoName")}, v, QStringLiteral("仓库"));
+}
+
+QString ReadInput(const QString &file)
+{
+    QByteArray bytes;
+    if (file.isEmpty() || file == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("不能读取标准输入"));
+        bytes = in.readAll();
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("不能读取文件：") + file);
+        bytes = in.readAll();
+    }
+    // UTF-8 (with or without a byte-order mark) first; text that is not UTF-8 is taken as GBK.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QStringDecoder("GBK")(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// Lines of the file grouped into bill lines: one per style, colour and price, in the order
+// they first appear; each remembers the file line it started on.
+struct InputLine {
+    int fileLine = 0;
+    QString style;
+    int colorId = 0;
+    std::optional<double> price;
+    QList<QPair<int, double>> sizes;
+};
+
+QList<InputLine> ParseLines(TOpData &op, const QString &text)
+{
+    QList<InputLine> lines;
+    QHash<QString, int> indexOf;
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < rows.size(); ++i) {
+        QString row = rows.at(i);
+        row.remove(QLatin1Char('\r'));
+        if (row.trimmed().isEmpty() || row.trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        const int n = i + 1;
+        const QStringList cells = row.split(QLatin1Char('\t'));
+        if (cells.size() < 4 || cells.size() > 5)
+            throw AppError(LineError(n, QStringLiteral("格式不对，每行应为 款号<TAB>颜色<TAB>尺码<TAB>数量<TAB>单价")));
+        const QString style = cells.at(0).trimmed();
+        if (style.isEmpty() || !InventoryExists(op, style))
+            throw AppError(LineError(n, QStringLiteral("没有这个款号：") + style));
+        int color = 0, size = 0;
+        try {
+            color = FindKey(op, QStringLiteral("Color"), QStringLiteral("ColorID"), {QStringLiteral("Name"), QStringLiteral("BarCode")},
+                            cells.at(1), QStringLiteral("颜色"));
+            size = FindKey(op, QStringLiteral("SizeTable"), QStringLiteral("SizeID"), {QStringLiteral("Name"), QStringLiteral("BarCode")},
+                           cells.at(2), QStringLiteral("尺码"));
+        } catch (const AppError &e) {
+            throw AppError(LineError(n, e.message()));
+        }
+        bool ok = false;
+        const double quantity = cells.at(3).trimmed().toDouble(&ok);
+        if (!ok)
+            throw AppError(LineError(n, QStringLiteral("数量不是数字：") + cells.at(3)));
+        std::optional<double> price;
+        if (cells.size() == 5 && !cells.at(4).trimmed().isEmpty()) {
+            price = cells.at(4).trimmed().toDouble(&ok);
+            if (!ok)
+                throw AppError(LineError(n, QStringLiteral("单价不是数字：") + cells.at(4)));
+        }
+        const QString key = style.toUpper() + QLatin1Char('\t') + QString::number(color) + QLatin1Char('\t')
+                            + (price ? QString::number(*price, 'g', 17) : QString());
+        if (!indexOf.contains(key)) {
+            indexOf.insert(key, int(lines.size()));
+            lines.append(InputLine{n, style, color, price, {}});
+        }
+        lines[indexOf.value(key)].sizes.append({size, quantity});
+    }
+    if (lines.isEmpty())
+        throw AppError(QStringLiteral("没有单据行：每行应为 款号<TAB>颜色<TAB>尺码<TAB>数量<TAB>单价"));
+    return lines;
+}
+
+void SetHeader(TDataSet &header, const QString &column, const QVariant &value)
+{
+    if (TField *f = header.findField(column))
+        f->setValue(value);
+}
+
+int AddBill(const QStringList &args, QTextStream &out, QTextStream &)
+{
+    QStringList rest = args;
+    const QString dataDir = TakeDataDirectory(rest);
+    const QString kindName = TakeOption(rest, QStringLiteral("--kind"));
+    const QString store = TakeOption(rest, QStringLiteral("--store"));
+    const QString storeIn = TakeOption(rest, QStringLiteral("--store-in"));
+    const QString vendor = TakeOption(rest, QStringLiteral("--vendor"));
+    const QString customer = TakeOption(rest, QStringLiteral("--customer"));
+    const QString department = TakeOption(rest, QStringLiteral("--department"));
+    const QString dateText = TakeOption(rest, QStringLiteral("--date"));
+    const QString file = TakeOption(rest, QStringLiteral("--file"));
+    if (rest.size() != 1)
+        throw AppError(QStringLiteral("用法：bill add <帐套> --kind 单据类型 …"));
+    const TBillKindInfo *kind = FindBillKindByCliName(kindName);
+    if (!kind || kind->opening)
+        throw AppError(QStringLiteral("没有这种单据：%1（可用：purchase receipt purback sale sellback transfer count）").arg(kindName));
+    QDate date = QDate::currentDate();
+    if (!dateText.isEmpty()) {
+        date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            throw AppError(QStringLiteral("日期应写成 yyyy-MM-dd：") + dateText);
+    }
+
+    CliAccountSet set(dataDir, rest.at(0));
+    TOpData &op = OpData();
+    const TBillContext context = SetContext();
+    const QList<InputLine> lines = ParseLines(op, ReadInput(file));
+
+    // The keys and the bill number drawn for the bill belong to the same transaction: a refused
+    // bill leaves nothing behind.
+    TTransaction transaction(op.database());
+    TBillDocument doc(op, context, kind->kind);
+    doc.newBill(date);
+    TDataSet &h = doc.header();
+    if (kind->kind == BillKind::Adjust) {
+        if (!store.isEmpty())
+            SetHeader(h, QStringLiteral("StoreIDout"), StoreKey(op, store));
+        if (!storeIn.isEmpty())
+            SetHeader(h, QStringLiteral("StoreIDin"), StoreKey(op, storeIn));
+    } else if (!store.isEmpty()) {
+        SetHeader(h, QStringLiteral("StoreID"), StoreKey(op, store));
+    }
+    if (!vendor.isEmpty())
+        SetHeader(h, QStringLiteral("VendorID"),
+                  FindKey(op, QStringLiteral("Vendor"), QStringLiteral("VendorID"),
+                          {QStringLiteral("cVenCode"), QStringLiteral("cVenShortName"), QStringLiteral("cVenName")}, vendor,
+                          QStringLiteral("供应商")));
+    if (!customer.isEmpty())
+        SetHeader(h, QStringLiteral("CustomerID"),
+                  FindKey(op, QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+                          {QStringLiteral("cCusCode"), QStringLiteral("cCusShortName"), QStringLiteral("cCusName")}, customer,
+                          QStringLiteral("客户")));
+    if (!department.isEmpty())
+        SetHeader(h, QStringLiteral("DepartmentID"),
+                  FindKey(op, QStringLiteral("Department"), QStringLiteral("DepartmentID"),
+                          {QStringLiteral("cDepCode"), QStringLiteral("cDepName")}, department, QStringLiteral("部门")));
+    h.post();
+    if (auto problem = CheckBillHeader(*kind, h, context))
+        throw AppError(problem->message);
+    for (const InputLine &line : lines) {
+        try {
+            doc.appendLine(line.style, line.colorId, line.sizes, line.price);
+        } catch (const AppError &e) {
+            throw AppError(LineError(line.fileLine, e.message()));
+        }
+    }
+    doc.save();
+    transaction.commit();
+    out << doc.header().fieldByName(QStringLiteral("cCode")).asString() << "\n";
+    return 0;
+}
+
+// The bill of a code, of whichever kind has it.
+struct FoundBill {
+    const TBillKindInfo *kind = nullptr;
+    int key = 0;
+};
+
+FoundBill FindBill(TOpData &op, const QString &code)
+{
+    const QString prefix = code.left(2);
+    const TBillKindInfo *kind = FindBillKindByPrefix(prefix);
+    if (kind && kind->stockBill) {
+        const int key = op.ScalarInt(QStringLiteral("select %1 from %2 where cCode=? order by %1").arg(kind->keyColumn, kind->headerTable),
+                                     {code});
+        if (key > 0)
+            return {kind, key};
+    }
+    throw AppError(QStringLiteral("没有这张单据：") + code);
+}
+
+int StateCommand(const QString &verb, const QStringList &args, QTextStream &out)
+{
+    QStringList rest = args;
+    const QString dataDir = TakeDataDirectory(rest);
+    if (rest.size() != 2)
+        throw AppError(QStringLiteral("用法：bill %1 <帐套> <单号>").arg(verb));
+    CliAccountSet set(dataDir, rest.at(0));
+    const FoundBill bill = FindBill(OpData(), rest.at(1));
+    TBillOperations ops(OpData(), SetContext());
+    if (verb == QLatin1String("audit")) {
+        out << (ops.AuditBill(*bill.kind, bill.key) ? QStringLiteral("已审核：") : QStringLiteral("已经是审核状态：")) << rest.at(1) << "\n";
+    } else if (verb == QLatin1String("unaudit")) {
+        out << (ops.UnauditBill(*bill.kind, bill.key) ? QStringLiteral("已弃审：") : QStringLiteral("本来就未审核：")) << rest.at(1) << "\n";
+    } else if (verb == QLatin1String("red")) {
+        const int red = ops.MakeRedBill(*bill.kind, bill.key);
+        out << OpData().ScalarText(QStringLiteral("select cCode from %1 where %2=?").arg(bill.kind->headerTable, bill.kind->keyColumn), {red})
+            << "\n";
+    } else {
+        ops.DeleteBill(*bill.kind, bill.key);
+        out << QStringLiteral("已删除：") << rest.at(1) << "\n";
+    }
+    return 0;
+}
+
+QString Cell(const TField &f)
+{
+    if (f.isNull())
+        return QString();
+    if (f.dataType() == FieldType::Date)
+        return f.asDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return f.asString();
+}
+
+int ShowBill(const QStringList &args, QTextStream &out)
+{
+    QStringList rest = args;
+    const QString dataDir = TakeDataDirectory(rest);
+    if (rest.size() != 2)
+        throw AppError(QStringLiteral("用法：bill show <帐套> <单号>"));
+    CliAccountSet set(dataDir, rest.at(0));
+    const FoundBill bill = FindBill(OpData(), rest.at(1));
+    TBillDocument doc(OpData(), SetContext(), bill.kind->kind);
+    doc.load(bill.key);
+    out << QStringLiteral("单据\t") << bill.kind->title << "\n";
+    const TDataSet &h = doc.header();
+    for (int i = 0; i < h.fieldCount(); ++i)
+        out << h.field(i)->fieldName() << '\t' << Cell(*h.field(i)) << "\n";
+    out << "\n";
+
+    // Only the sizes the bill uses, in size order.
+    TDataSet &lines = doc.lines();
+    QList<TField *> sizes;
+    for (int i = 0; i < lines.fieldCount(); ++i) {
+        TField *f = lines.field(i);
+        if (!IsSizeField(f->fieldName()))
+            continue;
+        bool used = false;
+        for (int row = 0; row < lines.recordCount() && !used; ++row)
+            used = !lines.valueAt(row, i).isNull();
+        if (used)
+            sizes << f;
+    }
+    QStringList titles{QStringLiteral("款号"), QStringLiteral("名称"), QStringLiteral("颜色")};
+    for (TField *f : sizes)
+        titles << FindFieldAttrib(doc.lineColumns(), f->fieldName())->caption.section(QLatin1Char('|'), 1);
+    const QStringList money = bill.kind->salesColumns
+                                  ? QStringList{QStringLiteral("iNum"), QStringLiteral("iPrice"), QStringLiteral("iBMoney"),
+                                                QStringLiteral("iDiscount"), QStringLiteral("iMoney")}
+                                  : QStringList{QStringLiteral("iNum"), QStringLiteral("iPrice"), QStringLiteral("iMoney")};
+    for (const QString &m : money)
+        titles << FindFieldAttrib(doc.lineColumns(), m)->caption.section(QLatin1Char('|'), -1);
+    out << titles.join(QLatin1Char('\t')) << "\n";
+    for (lines.first(); !lines.eof(); lines.next()) {
+        QStringList cells{lines.fieldByName(QStringLiteral("cInvCode")).asString(), lines.fieldByName(QStringLiteral("cInvName")).asString(),
+                          OpData().ScalarText(QStringLiteral("select Name from Color where ColorID=?"),
+                                              {lines.fieldByName(QStringLiteral("ColorID")).asInteger()})};
+        for (TField *f : sizes)
+            cells << Cell(*f);
+        for (const QString &m : money)
+            cells << Cell(lines.fieldByName(m));
+        out << cells.join(QLatin1Char('\t')) << "\n";
+    }
+    return 0;
+}
+
+int RunBill(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty()) {
+        err << "bill add|audit|unaudit|red|delete|show …\n";
+        return 2;
+    }
+    const QString verb = args.first();
+    const QStringList rest = args.mid(1);
+    if (verb == QLatin1String("add"))
+        return AddBill(rest, out, err);
+    if (verb == QLatin1String("show"))
+        return ShowBill(rest, out);
+    if (QStringList{QStringLiteral("audit"), QStringLiteral("unaudit"), QStringLiteral("red"), QStringLiteral("delete")}.contains(verb))
+        return StateCommand(verb, rest, out);
+    err << "unknown bill command: " << verb << "\n";
+    return 2;
+}
+
+int RunStock(const QStringList &args, QTextStream &out, QTextStream &)
+{
+    QStringList rest = args;
+    const QString dataDir = TakeDataDirectory(rest);
+    if (!rest.isEmpty() && rest.first() == QLatin1String("recalc")) {
+        if (rest.size() != 2)
+            throw AppError(QStringLiteral("用法：stock recalc <帐套>"));
+        CliAccountSet set(dataDir, rest.at(1));
+        QElapsedTimer timer;
+        timer.start();
+        TStockEngine(OpData(), SetContext()).RebuildOnHandForAll();
+        out << QStringLiteral("库存已重算：%1 行，用时 %2 ms\n")
+                   .arg(OpData().ScalarInt(QStringLiteral("select count(*) from OnHand")))
+                   .arg(timer.elapsed());
+        return 0;
+    }
+    const QString style = TakeOption(rest, QStringLiteral("--style"));
+    const QString store = TakeOption(rest, QStringLiteral("--store"));
+    if (rest.size() != 1)
+        throw AppError(QStringLiteral("用法：stock <帐套> [--style 款号] [--store 仓库]"));
+    CliAccountSet set(dataDir, rest.at(0));
+    QStringList where;
+    QVariantList params;
+    if (!style.isEmpty()) {
+        where << QStringLiteral("o.cInvCode=?");
+        params << style;
+    }
+    if (!store.isEmpty()) {
+        where << QStringLiteral("o.StoreID=?");
+        params << StoreKey(OpData(), store);
+    }
+    auto rows = OpData().QueryDataParams(
+        QStringLiteral("select s.cStoName, o.cInvCode, c.Name as ColorName, z.Name as SizeName, o.iNum from ((OnHand o"
+                       " left join Store s on s.StoreID=o.StoreID) left join Color c on c.ColorID=o.ColorID)"
+                       " left join SizeTable z on z.SizeID=o.SizeID %1"
+                       " order by o.StoreID, o.cInvCode, c.ItemNo, o.ColorID, z.ItemNo, o.SizeID")
+            .arg(where.isEmpty() ? QString() : QStringLiteral("where ") + where.join(QStringLiteral(" and "))),
+        params);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        QStringList cells;
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            cells << Cell(*rows->field(i));
+        out << cells.join(QLatin1Char('\t')) << "\n";
+    }
+    return 0;
+}
+
+const CliCommandRegistration bill(
+    {QStringLiteral("bill"),
+     QStringLiteral("add <set> --kind purchase|receipt|purback|sale|sellback|transfer|count [--store S] [--store-in S]"
+                    " [--vendor V] [--customer C] [--department D] [--date yyyy-MM-dd] [--file lines.tsv] [--data <dir>]\n"
+                    "      saves and audits a bill as its window does; lines from the file or standard input, one"
+                    " style<TAB>colour<TAB>size<TAB>quantity<TAB>price a line (colour and size by name or code; an empty"
+                    " price takes the item's); prints the bill code. A transfer goes from --store to --store-in.\n"
+                    "  bill audit|unaudit|red|delete <set> <code> [--data <dir>]  changes the bill's state; red prints the"
+                    " red bill's code\n"
+                    "  bill show <set> <code> [--data <dir>]  the header and the size matrix as TSV"),
+     RunBill});
+
+const CliCommandRegistration stock(
+    {QStringLiteral("stock"),
+     QStringLiteral("<set> [--style X] [--store S] [--data <dir>]  on-hand stock as TSV: store, style, colour, size,"
+                    " quantity\n"
+                    "  stock recalc <set> [--data <dir>]  rebuilds the on-hand stock of every style from the bills"),
+     RunStock});
+
+} // namespace

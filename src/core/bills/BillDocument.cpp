@@ -1,0 +1,508 @@
+#include "core/bills/BillDocument.h"
+#include "core/bills/BillLines.h"
+#include "core/bills/BillOperations.h"
+#include "core/bills/StockEngine.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/SqliteStatement.h"
+#include "core/foundation/AppError.h"
+#include "core/masterdata/CustomerDiscount.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+// Computed fields are read-only for the user; the document lifts the mark while it writes them.
+void SetComputed(TField *f, const QVariant &value)
+{
+    if (!f)
+        return;
+    const bool readOnly = f->readOnly;
+    f->readOnly = false;
+    try {
+        f->setValue(value);
+    } catch (...) {
+        f->readOnly = readOnly;
+        throw;
+    }
+    f->readOnly = readOnly;
+}
+
+const QStringList &ComputedLineFields()
+{
+    static const QStringList names{QStringLiteral("cInvName"), QStringLiteral("iNum"), QStringLiteral("iMoney"),
+                                   QStringLiteral("iBMoney"), QStringLiteral("iCMoney")};
+    return names;
+}
+
+} // namespace
+
+TBillDocument::TBillDocument(TOpData &op, TBillContext context, BillKind kind, int gridClientWidth, QObject *parent)
+    : QObject(parent), m_op(op), m_context(std::move(context)), m_kind(BillKindInfo(kind))
+{
+    if (!m_kind.stockBill)
+        throw AppError(QStringLiteral("指定的单据类型不存在，无法创建数据集！"));
+    if (GetDefaultSizeGroup(m_op) == 0)
+        throw AppError(m_kind.noSizeGroupMessage);
+    CreateBillLineDataSet(m_op, m_lines, m_columns, m_kind.code(), gridClientWidth);
+    for (const QString &name : ComputedLineFields())
+        if (TField *f = m_lines.findField(name))
+            f->readOnly = true;
+    attachLineHandlers();
+    loadHeader(-1);
+}
+
+TBillDocument::~TBillDocument() = default;
+
+// --- showing bills -------------------------------------------------------------------------------
+
+void TBillDocument::loadHeader(int key)
+{
+    m_op.QueryInto(m_header, QStringLiteral("select * from %1 where %2=?").arg(m_kind.headerTable, m_kind.keyColumn), {key});
+    m_headerColumns = m_header.fieldNames();
+}
+
+void TBillDocument::clear()
+{
+    loadHeader(-1);
+    m_lines.emptyDataSet();
+    m_lines.mergeChangeLog();
+    m_shortages.clear();
+    m_key = -1;
+    m_new = false;
+    Q_EMIT billChanged();
+}
+
+void TBillDocument::load(int key)
+{
+    loadHeader(key);
+    if (m_header.isEmpty()) {
+        clear();
+        throw AppError(QStringLiteral("该单据不存在，可能已被其他用户删除！"));
+    }
+    LoadBillLines(m_op, m_lines, m_kind, key);
+    m_shortages.clear();
+    m_key = key;
+    m_new = false;
+    if (!m_kind.shortageStoreColumn.isEmpty() && !m_kind.refusesShortage)
+        refreshShortages();
+    Q_EMIT billChanged();
+}
+
+bool TBillDocument::loadByCode(const QString &code)
+{
+    if (m_kind.prefix.isEmpty())
+        return false;
+    const int key = m_op.ScalarInt(
+        QStringLiteral("select %1 from %2 where cCode=? order by %1").arg(m_kind.keyColumn, m_kind.headerTable), {code});
+    if (key <= 0)
+        return false;
+    load(key);
+    return true;
+}
+
+void TBillDocument::newBill(const QDate &today)
+{
+    clear();
+    const int key = m_op.GetNextID(m_kind.keyCounter);
+    m_header.append();
+    auto set = [&](const char *name, const QVariant &value) {
+        if (TField *f = m_header.findField(QLatin1String(name)))
+            f->setValue(value);
+    };
+    set(m_kind.keyColumn.toLatin1().constData(), key);
+    set("cUserName", m_context.userName);
+    set("iFlag", 0);
+    set("iAuditing", 0);
+    set("iNum", 0.0);
+    set("iMoney", 0.0);
+    set("iCashMoney", 0.0);
+    set("iTotalMoney", 0.0);
+    set("iCash", 0);
+    if (m_kind.opening) {
+        set("cMonth", m_context.beginMonth);
+    } else {
+        set("dDate", today);
+        set("cCode", m_op.GetNextBillCode(m_kind.prefix, today.toString(QStringLiteral("yyMM"))));
+    }
+    m_key = key;
+    m_new = true;
+    Q_EMIT billChanged();
+}
+
+bool TBillDocument::canModify() const { return hasBill() && (m_new || CanModifyBill(m_header, m_context)); }
+
+bool TBillDocument::hasUnsavedChanges() const
+{
+    return m_new || m_header.isEditing() || m_lines.isEditing() || m_lines.changeCount() > 0;
+}
+
+// --- lines ---------------------------------------------------------------------------------------
+
+void TBillDocument::attachLineHandlers()
+{
+    TField &style = m_lines.fieldByName(QStringLiteral("cInvCode"));
+    style.onValidate = [this](TField &, const QVariant &value) {
+        const QString code = value.toString().trimmed();
+        if (code.isEmpty() || InventoryExists(m_op, code))
+            return;
+        if (onUnknownStyle && onUnknownStyle(code) && InventoryExists(m_op, code))
+            return;
+        Abort();
+    };
+    style.onChange = [this](TField &f) { fillStyle(f); };
+    for (int i = 0; i < m_lines.fieldCount(); ++i) {
+        TField *f = m_lines.field(i);
+        if (IsSizeField(f->fieldName())) {
+            f->onValidate = [this](TField &field, const QVariant &value) { validateSize(field, value); };
+            f->onChange = [this](TField &field) { onSizeChanged(field); };
+        }
+    }
+    for (const char *name : {"iPrice", "iDiscount"})
+        if (TField *f = m_lines.findField(QLatin1String(name)))
+            f->onChange = [this](TField &) { recomputeLine(); };
+}
+
+void TBillDocument::fillStyle(TField &styleField)
+{
+    const QString code = styleField.asString().trimmed();
+    if (code.isEmpty())
+        return;
+    const QVariantList item = GetInventoryValues(
+        m_op, code, {QStringLiteral("cInvName"), m_kind.priceColumn, QStringLiteral("iInvCPrice")});
+    SetComputed(m_lines.findField(QStringLiteral("cInvName")), item.at(0));
+    m_computing = true;
+    try {
+        m_lines.fieldByName(QStringLiteral("iPrice")).setValue(item.at(1));
+        if (m_kind.salesColumns) {
+            m_lines.fieldByName(QStringLiteral("iCPrice")).setValue(item.at(2));
+            const int customer = m_header.isEmpty() ? 0 : m_header.fieldByName(QStringLiteral("CustomerID")).asInteger();
+            m_lines.fieldByName(QStringLiteral("iDiscount")).setValue(GetCustomerDiscount(m_op, customer));
+        }
+    } catch (...) {
+        m_computing = false;
+        throw;
+    }
+    m_computing = false;
+    recomputeLine();
+}
+
+void TBillDocument::recomputeLine()
+{
+    if (m_computing || !m_lines.isEditing())
+        return;
+    const double quantity = SumSizeColumns(m_lines);
+    SetComputed(m_lines.findField(QStringLiteral("iNum")), quantity);
+    const double price = m_lines.fieldByName(QStringLiteral("iPrice")).asFloat();
+    if (!m_kind.salesColumns) {
+        SetComputed(m_lines.findField(QStringLiteral("iMoney")), quantity * price);
+        return;
+    }
+    SetComputed(m_lines.findField(QStringLiteral("iBMoney")), quantity * price);
+    SetComputed(m_lines.findField(QStringLiteral("iCMoney")), quantity * m_lines.fieldByName(QStringLiteral("iCPrice")).asFloat());
+    const TField &discount = m_lines.fieldByName(QStringLiteral("iDiscount"));
+    SetComputed(m_lines.findField(QStringLiteral("iMoney")),
+                discount.isNull() ? quantity * price : quantity * price * discount.asFloat());
+}
+
+void TBillDocument::onSizeChanged(TField &f)
+{
+    // Size rows hold two decimals: the cell takes the value that will be stored.
+    if (!f.isNull()) {
+        const double rounded = RoundQuantity(f.asFloat());
+        if (rounded != f.asFloat()) {
+            f.setValue(rounded);
+            return;   // the change of the rounded value recomputes
+        }
+    }
+    recomputeLine();
+    if (!m_kind.shortageStoreColumn.isEmpty() && !m_kind.refusesShortage)
+        markShortage(m_lines.recNo() - 1, f.index());
+}
+
+int TBillDocument::storeForShortage() const
+{
+    if (m_kind.shortageStoreColumn.isEmpty() || m_header.isEmpty())
+        return 0;
+    return m_header.fieldByName(m_kind.shortageStoreColumn).asInteger();
+}
+
+double TBillDocument::otherLinesQuantity(const QString &style, int colorId, int sizeFieldIndex) const
+{
+    const int styleIndex = m_lines.fieldIndex(QStringLiteral("cInvCode"));
+    const int colorIndex = m_lines.fieldIndex(QStringLiteral("ColorID"));
+    const int current = m_lines.recNo() - 1;
+    double sum = 0;
+    for (int row = 0; row < m_lines.recordCount(); ++row) {
+        if (row == current)
+            continue;
+        if (m_lines.valueAt(row, styleIndex).toString().compare(style, Qt::CaseInsensitive) == 0
+            && m_lines.valueAt(row, colorIndex).toInt() == colorId)
+            sum += m_lines.valueAt(row, sizeFieldIndex).toDouble();
+    }
+    return sum;
+}
+
+void TBillDocument::validateSize(TField &f, const QVariant &value)
+{
+    if (!m_kind.refusesShortage || value.isNull())
+        return;
+    const int store = storeForShortage();
+    // Before a store is chosen there is nothing to compare with; the save checks again.
+    if (store == 0)
+        return;
+    const QString style = m_lines.fieldByName(QStringLiteral("cInvCode")).asString();
+    const int color = m_lines.fieldByName(QStringLiteral("ColorID")).asInteger();
+    const int sizeId = SizeIdOfField(f.fieldName());
+    // The other lines of this bill with the same style, colour and size take from the same stock.
+    const double wanted = RoundQuantity(value.toDouble()) + otherLinesQuantity(style, color, f.index());
+    if (std::llround(availableStock(style, color, sizeId, store) * 100) < std::llround(wanted * 100))
+        throw AppError(QStringLiteral("库存数量不足！"));
+}
+
+double TBillDocument::availableStock(const QString &style, int colorId, int sizeId, int storeId) const
+{
+    double available = TStockEngine(m_op, m_context).OnHandQuantity(style, colorId, sizeId, storeId);
+    if (m_new || m_key <= 0)
+        return available;
+    auto stored = m_op.QueryDataParams(
+        QStringLiteral("select * from %1 where %2=? and iAuditing=1").arg(m_kind.headerTable, m_kind.keyColumn), {m_key});
+    if (stored->isEmpty())
+        return available;
+    const double own = m_op.ScalarFloat(QStringLiteral("select sum(s.iNum) from %1 d inner join %2 s on s.%3=d.%3 and"
+                                                       " s.ItemNo=d.ItemNo where d.%3=? and d.cInvCode=? and d.ColorID=?"
+                                                       " and s.SizeID=?")
+                                            .arg(m_kind.lineTable(), m_kind.sizeTable(), m_kind.keyColumn),
+                                        {m_key, style, colorId, sizeId});
+    for (const TStockSide &side : m_kind.stockSides)
+        if (stored->fieldByName(side.storeColumn).asInteger() == storeId)
+            available -= side.sign * own;
+    return available;
+}
+
+void TBillDocument::markShortage(int viewRow, int sizeFieldIndex)
+{
+    const QString style = m_lines.valueAt(viewRow, m_lines.fieldIndex(QStringLiteral("cInvCode"))).toString();
+    const int color = m_lines.valueAt(viewRow, m_lines.fieldIndex(QStringLiteral("ColorID"))).toInt();
+    const int sizeId = SizeIdOfField(m_lines.field(sizeFieldIndex)->fieldName());
+    const QVariant quantity = m_lines.valueAt(viewRow, sizeFieldIndex);
+    if (style.isEmpty())
+        return;
+    const bool shortOf = !quantity.isNull()
+                         && std::llround(availableStock(style, color, sizeId, storeForShortage()) * 100)
+                                < std::llround(quantity.toDouble() * 100);
+    m_shortages.Mark(style, color, shortOf ? 1 : 0, sizeId);
+}
+
+void TBillDocument::refreshShortages()
+{
+    m_shortages.clear();
+    if (m_kind.shortageStoreColumn.isEmpty())
+        return;
+    for (int row = 0; row < m_lines.recordCount(); ++row)
+        for (int i = 0; i < m_lines.fieldCount(); ++i)
+            if (IsSizeField(m_lines.field(i)->fieldName()))
+                markShortage(row, i);
+}
+
+void TBillDocument::appendLine(const QString &style, int colorId, const QList<QPair<int, double>> &sizes,
+                               std::optional<double> price)
+{
+    m_lines.append();
+    try {
+        m_lines.fieldByName(QStringLiteral("cInvCode")).setValue(style);
+        m_lines.fieldByName(QStringLiteral("ColorID")).setValue(colorId);
+        if (price)
+            m_lines.fieldByName(QStringLiteral("iPrice")).setValue(*price);
+        for (const auto &[sizeId, quantity] : sizes) {
+            TField *cell = m_lines.findField(SizeFieldName(sizeId));
+            if (!cell)
+                throw AppError(QStringLiteral("没有这个尺码：%1").arg(sizeId));
+            cell->setValue(cell->isNull() ? quantity : cell->asFloat() + quantity);
+        }
+        m_lines.post();
+    } catch (...) {
+        if (m_lines.isEditing())
+            m_lines.cancel();
+        throw;
+    }
+}
+
+// --- checks and writing --------------------------------------------------------------------------
+
+std::optional<TBillProblem> TBillDocument::check()
+{
+    if (!hasBill())
+        return TBillProblem{QStringLiteral("没有单据！"), QString(), 0};
+    if (auto p = CheckBillHeader(m_kind, m_header, m_context))
+        return p;
+    if (auto p = CheckBillLines(m_lines))
+        return p;
+    return checkStock();
+}
+
+std::optional<TBillProblem> TBillDocument::checkStock()
+{
+    if (!m_kind.refusesShortage)
+        return std::nullopt;
+    // The store may have changed since the quantities were typed: every cell is checked again,
+    // with the quantities of all lines of the same style, colour and size together.
+    const int store = storeForShortage();
+    const int styleIndex = m_lines.fieldIndex(QStringLiteral("cInvCode"));
+    const int colorIndex = m_lines.fieldIndex(QStringLiteral("ColorID"));
+    QHash<QString, double> wanted;
+    for (int row = 0; row < m_lines.recordCount(); ++row)
+        for (int i = 0; i < m_lines.fieldCount(); ++i) {
+            if (!IsSizeField(m_lines.field(i)->fieldName()) || m_lines.valueAt(row, i).isNull())
+                continue;
+            const QString style = m_lines.valueAt(row, styleIndex).toString();
+            const int color = m_lines.valueAt(row, colorIndex).toInt();
+            const int sizeId = SizeIdOfField(m_lines.field(i)->fieldName());
+            double &sum = wanted[style.toUpper() + QLatin1Char('\t') + QString::number(color) + QLatin1Char('\t') + QString::number(sizeId)];
+            sum += m_lines.valueAt(row, i).toDouble();
+            if (std::llround(availableStock(style, color, sizeId, store) * 100) < std::llround(sum * 100))
+                return TBillProblem{QStringLiteral("库存数量不足！"), m_lines.field(i)->fieldName(), row + 1};
+        }
+    return std::nullopt;
+}
+
+std::optional<TBillProblem> TBillDocument::checkCurrentLine()
+{
+    if (m_lines.isEmpty())
+        return std::nullopt;
+    if (m_lines.fieldByName(QStringLiteral("cInvCode")).asString().trimmed().isEmpty())
+        return TBillProblem{QStringLiteral("款号不能为空"), QStringLiteral("cInvCode"), m_lines.recNo()};
+    if (m_lines.fieldByName(QStringLiteral("ColorID")).isNull())
+        return TBillProblem{QStringLiteral("颜色不为能空"), QStringLiteral("ColorID"), m_lines.recNo()};
+    return std::nullopt;
+}
+
+QList<int> TBillDocument::partnerIds() const
+{
+    if (m_kind.partnerColumn.isEmpty() || m_header.isEmpty())
+        return {};
+    return {m_header.fieldByName(m_kind.partnerColumn).asInteger()};
+}
+
+void TBillDocument::writeHeader()
+{
+    QStringList names;
+    QVariantList values;
+    for (const QString &column : m_headerColumns) {
+        names << column;
+        values << m_header.fieldByName(column).value();
+    }
+    if (m_new) {
+        m_op.ExecCommandParams(QStringLiteral("insert into %1(%2) values(%3)")
+                                   .arg(m_kind.headerTable, names.join(QLatin1Char(',')),
+                                        QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                               values);
+        return;
+    }
+    QStringList assignments;
+    for (const QString &n : names)
+        assignments << n + QStringLiteral("=?");
+    values << m_key;
+    // Only a bill that is still unreversed is written: a reversal by someone else since it was
+    // shown wins over this save.
+    SqliteStatement update(m_op.database(), QStringLiteral("update %1 set %2 where %3=? and coalesce(iFlag,0)=0")
+                                                 .arg(m_kind.headerTable, assignments.join(QLatin1Char(',')), m_kind.keyColumn));
+    update.bind(values);
+    update.run();
+    if (update.changes() != 1)
+        throw AppError(QStringLiteral("该单据已被冲红，不能再作改动！"));
+}
+
+void TBillDocument::save()
+{
+    if (!hasBill())
+        throw AppError(QStringLiteral("没有单据！"));
+    m_lines.checkBrowseMode();
+    m_header.checkBrowseMode();
+    if (auto problem = check())
+        throw AppError(problem->message);
+
+    const QVector<QVariant> typed = [&] {
+        QVector<QVariant> v;
+        for (int i = 0; i < m_header.fieldCount(); ++i)
+            v << m_header.field(i)->value();
+        return v;
+    }();
+    TBillOperations operations(m_op, m_context);
+    try {
+        TTransaction transaction(m_op.database());
+        QStringList styles;
+        QList<int> partners = {};
+        if (!m_new) {
+            operations.RequireModifiable(m_kind, m_key);
+            styles = GetBillStyles(m_op, m_kind, m_key);
+            partners << operations.StoredPartner(m_kind, m_key);
+        }
+        SaveBillLines(m_op, m_lines, m_kind, m_key, m_kind.lineFields);
+        m_header.edit();
+        m_header.fieldByName(QStringLiteral("iNum")).setValue(
+            SumOfColumn(m_op, m_kind.lineTable(), QStringLiteral("iNum"), m_key, m_kind.keyColumn));
+        m_header.fieldByName(QStringLiteral("iMoney")).setValue(
+            SumOfColumn(m_op, m_kind.lineTable(), QStringLiteral("iMoney"), m_key, m_kind.keyColumn));
+        PrepareHeaderForSave(m_kind, m_header);
+        if (m_kind.auditable)
+            m_header.fieldByName(QStringLiteral("iAuditing")).setValue(1);
+        m_header.post();
+        writeHeader();
+        styles << GetBillStyles(m_op, m_kind, m_key);
+        partners << partnerIds();
+        operations.AfterCountChanged(m_kind, styles, partners);
+        transaction.commit();
+    } catch (...) {
+        // The bill stays as typed, for correction; only what the save filled in is undone.
+        if (!m_header.isEditing())
+            m_header.edit();
+        for (int i = 0; i < m_header.fieldCount(); ++i)
+            m_header.field(i)->setValue(typed.at(i));
+        m_header.post();
+        throw;
+    }
+    m_new = false;
+    const int key = m_key;
+    load(key);
+}
+
+void TBillDocument::revert()
+{
+    if (m_lines.isEditing())
+        m_lines.cancel();
+    if (m_header.isEditing())
+        m_header.cancel();
+    if (m_new || m_key <= 0)
+        clear();
+    else
+        load(m_key);
+}
+
+bool TBillDocument::audit()
+{
+    const bool changed = TBillOperations(m_op, m_context).AuditBill(m_kind, m_key);
+    load(m_key);
+    return changed;
+}
+
+bool TBillDocument::unaudit()
+{
+    const bool changed = TBillOperations(m_op, m_context).UnauditBill(m_kind, m_key);
+    load(m_key);
+    return changed;
+}
+
+int TBillDocument::makeRed(const QDate &date)
+{
+    const int red = TBillOperations(m_op, m_context).MakeRedBill(m_kind, m_key, date);
+    load(red);
+    return red;
+}
+
+void TBillDocument::remove()
+{
+    TBillOperations(m_op, m_context).DeleteBill(m_kind, m_key);
+    clear();
+}

@@ -1,0 +1,142 @@
+#include "core/bills/StockEngine.h"
+#include "core/bills/BillLines.h"
+#include "core/bills/StockMovements.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+
+#include <cmath>
+
+namespace {
+
+// Statements bind one value per style: large lists go in slices well below SQLite's limit.
+constexpr int kStylesPerStatement = 400;
+
+QString Placeholders(int n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
+QStringList Distinct(const QStringList &styles)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &s : styles) {
+        if (s.isEmpty() || seen.contains(s.toUpper()))
+            continue;
+        seen.insert(s.toUpper());
+        out << s;
+    }
+    return out;
+}
+
+} // namespace
+
+TStockEngine::TStockEngine(TOpData &op, TBillContext context) : m_op(op), m_context(std::move(context)) {}
+
+void TStockEngine::RebuildOnHandForStyles(const QStringList &styles)
+{
+    const QStringList all = Distinct(styles);
+    if (all.isEmpty())
+        return;
+    TTransaction transaction(m_op.database());
+    for (qsizetype at = 0; at < all.size(); at += kStylesPerStatement) {
+        const QStringList slice = all.mid(at, kStylesPerStatement);
+        QVariantList params;
+        for (const QString &s : slice)
+            params << s;
+        m_op.ExecCommandParams(QStringLiteral("delete from OnHand where cInvCode in (%1)").arg(Placeholders(int(slice.size()))),
+                               params);
+        TMovementFilter filter;
+        filter.openingMonth = m_context.openingMonth();
+        filter.dateFrom = m_context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
+        filter.styles = slice;
+        const TSqlText balance = StockBalanceSql(filter);
+        m_op.ExecCommandParams(QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) ") + balance.sql,
+                               balance.params);
+    }
+    transaction.commit();
+}
+
+void TStockEngine::RebuildOnHandForBill(const TBillKindInfo &kind, int key)
+{
+    RebuildOnHandForStyles(GetBillStyles(m_op, kind, key));
+}
+
+void TStockEngine::RebuildOnHandForAll()
+{
+    TTransaction transaction(m_op.database());
+    m_op.ExecCommand(QStringLiteral("delete from OnHand"));
+    TMovementFilter filter;
+    filter.openingMonth = m_context.openingMonth();
+    filter.dateFrom = m_context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
+    const TSqlText balance = StockBalanceSql(filter);
+    m_op.ExecCommandParams(QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) ") + balance.sql,
+                           balance.params);
+    transaction.commit();
+}
+
+double TStockEngine::OnHandQuantity(const QString &style, int colorId, int sizeId, int storeId)
+{
+    return m_op.ScalarFloat(
+        QStringLiteral("select iNum from OnHand where cInvCode=? and ColorID=? and SizeID=? and StoreID=?"),
+        {style, colorId, sizeId, storeId});
+}
+
+bool TStockEngine::HasEnoughStock(const QString &style, int colorId, double quantity, int storeId, int sizeId)
+{
+    // Compared in hundredths, the precision stock is kept in.
+    return std::llround(OnHandQuantity(style, colorId, sizeId, storeId) * 100) >= std::llround(quantity * 100);
+}
+
+double TStockEngine::GetMovingCostPrice(const QString &style)
+{
+    const QString from = m_context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList selects;
+    QVariantList params;
+    const TBillKindInfo &opening = BillKindInfo(BillKind::Stock);
+    selects << QStringLiteral("select d.iNum as q, d.iMoney as a from %1 d inner join %2 h on d.%3=h.%3"
+                              " where d.cInvCode=? and h.cMonth=?")
+                   .arg(opening.lineTable(), opening.headerTable, opening.keyColumn);
+    params << style << m_context.openingMonth();
+    for (const TBillKindInfo &k : BillKinds()) {
+        if (k.costQuantitySign == 0 && k.costAmountSign == 0)
+            continue;
+        const QString q = k.costQuantitySign == 0 ? QStringLiteral("0")
+                          : k.costQuantitySign < 0 ? QStringLiteral("-d.iNum")
+                                                   : QStringLiteral("d.iNum");
+        const QString a = k.costAmountColumn.isEmpty() ? QStringLiteral("0")
+                          : QStringLiteral("%1d.%2").arg(k.costAmountSign < 0 ? QStringLiteral("-") : QString(), k.costAmountColumn);
+        // Dated on or after the first day of the closing month: the whole open period.
+        selects << QStringLiteral("select %1 as q, %2 as a from %3 d inner join %4 h on d.%5=h.%5"
+                                  " where d.cInvCode=? and h.iAuditing=1 and h.dDate>=?")
+                       .arg(q, a, k.lineTable(), k.headerTable, k.keyColumn);
+        params << style << from;
+    }
+    auto totals = m_op.QueryDataParams(
+        QStringLiteral("select sum(q) as q, sum(a) as a from (%1) m").arg(selects.join(QStringLiteral(" union all "))), params);
+    const double quantity = totals->field(0)->asFloat();
+    const double amount = totals->field(1)->asFloat();
+    if (quantity <= 0.0000001)
+        return 0;
+    // Four decimals, a tie to the even neighbour.
+    return std::nearbyint(amount / quantity / 0.0001) / 10000.0;
+}
+
+void TStockEngine::UpdateCostPrices(const TBillKindInfo &kind, int key)
+{
+    if (m_context.priceMode != 2)
+        return;
+    UpdateCostPricesForStyles(GetBillStyles(m_op, kind, key));
+}
+
+void TStockEngine::UpdateCostPricesForStyles(const QStringList &styles)
+{
+    if (m_context.priceMode != 2)
+        return;
+    TTransaction transaction(m_op.database());
+    for (const QString &style : Distinct(styles)) {
+        const double price = GetMovingCostPrice(style);
+        // Nothing left to average over, or returns and sales that took out more than came in:
+        // the last good cost stays rather than a zero or negative one.
+        if (price > 0)
+            m_op.ExecCommandParams(QStringLiteral("update Inventory set iInvCPrice=? where cInvCode=?"), {price, style});
+    }
+    transaction.commit();
+}

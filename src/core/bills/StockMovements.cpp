@@ -1,0 +1,76 @@
+#include "core/bills/StockMovements.h"
+
+namespace {
+
+QString Placeholders(int n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
+// One kind and side: its size rows joined to their line and header.
+void AddSide(QStringList &selects, QVariantList &params, const TMovementFilter &f, const TBillKindInfo &k,
+             const QString &storeColumn, int sign, bool opening)
+{
+    const QString quantity = sign < 0 ? QStringLiteral("-s.iNum") : QStringLiteral("s.iNum");
+    QString source;
+    if (f.withSource)
+        source = opening ? QStringLiteral(", %1 as BillKind, h.%2 as BillID, null as dDate, null as cCode").arg(k.code()).arg(k.keyColumn)
+                         : QStringLiteral(", %1 as BillKind, h.%2 as BillID, h.dDate as dDate, h.cCode as cCode").arg(k.code()).arg(k.keyColumn);
+    QStringList where;
+    QVariantList values;
+    if (opening) {
+        where << QStringLiteral("h.cMonth=?");
+        values << f.openingMonth;
+    } else {
+        where << QStringLiteral("h.iAuditing=1");
+        if (!f.dateFrom.isEmpty()) {
+            where << QStringLiteral("h.dDate>=?");
+            values << f.dateFrom;
+        }
+        if (!f.dateTo.isEmpty()) {
+            where << QStringLiteral("h.dDate<=?");
+            values << f.dateTo;
+        }
+    }
+    if (!f.styles.isEmpty()) {
+        where << QStringLiteral("d.cInvCode in (%1)").arg(Placeholders(int(f.styles.size())));
+        for (const QString &s : f.styles)
+            values << s;
+    }
+    if (f.storeId != 0) {
+        where << QStringLiteral("h.%1=?").arg(storeColumn);
+        values << f.storeId;
+    }
+    selects << QStringLiteral("select h.%1 as StoreID, d.cInvCode as cInvCode, d.ColorID as ColorID, s.SizeID as SizeID,"
+                              " %2 as iNum%3 from (%4 h inner join %5 d on d.%6=h.%6)"
+                              " inner join %7 s on s.%6=d.%6 and s.ItemNo=d.ItemNo where %8")
+                   .arg(storeColumn, quantity, source, k.headerTable, k.lineTable(), k.keyColumn, k.sizeTable(),
+                        where.join(QStringLiteral(" and ")));
+    params << values;
+}
+
+} // namespace
+
+TSqlText StockMovementsSql(const TMovementFilter &filter)
+{
+    QStringList selects;
+    QVariantList params;
+    if (!filter.openingMonth.isEmpty()) {
+        const TBillKindInfo &opening = BillKindInfo(BillKind::Stock);
+        AddSide(selects, params, filter, opening, QStringLiteral("StoreID"), +1, true);
+    }
+    for (BillKind kind : MovingBillKinds()) {
+        const TBillKindInfo &k = BillKindInfo(kind);
+        for (const TStockSide &side : k.stockSides)
+            AddSide(selects, params, filter, k, side.storeColumn, side.sign, false);
+    }
+    return {selects.join(QStringLiteral(" union all ")), params};
+}
+
+TSqlText StockBalanceSql(const TMovementFilter &filter)
+{
+    TMovementFilter plain = filter;
+    plain.withSource = false;
+    const TSqlText movements = StockMovementsSql(plain);
+    return {QStringLiteral("select StoreID, cInvCode, ColorID, SizeID, round(sum(iNum)*100)/100 as iNum from (%1) m"
+                           " group by StoreID, cInvCode, ColorID, SizeID having round(sum(iNum)*100)<>0")
+                .arg(movements.sql),
+            movements.params};
+}
