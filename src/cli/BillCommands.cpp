@@ -78,6 +78,7 @@ struct InputLine {
     int colorId = 0;
     std::optional<double> price;
     QList<QPair<int, double>> sizes;
+    QList<int> sizeLines;   // the file line of each size
 };
 
 QList<InputLine> ParseLines(TOpData &op, const QString &text)
@@ -120,9 +121,10 @@ QList<InputLine> ParseLines(TOpData &op, const QString &text)
                             + (price ? QString::number(*price, 'g', 17) : QString());
         if (!indexOf.contains(key)) {
             indexOf.insert(key, int(lines.size()));
-            lines.append(InputLine{n, style, color, price, {}});
+            lines.append(InputLine{n, style, color, price, {}, {}});
         }
         lines[indexOf.value(key)].sizes.append({size, quantity});
+        lines[indexOf.value(key)].sizeLines.append(n);
     }
     if (lines.isEmpty())
         throw AppError(QStringLiteral("没有单据行：每行应为 款号<TAB>颜色<TAB>尺码<TAB>数量<TAB>单价"));
@@ -196,10 +198,11 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &)
     if (auto problem = CheckBillHeader(*kind, h, context))
         throw AppError(problem->message);
     for (const InputLine &line : lines) {
+        int refused = -1;
         try {
-            doc.appendLine(line.style, line.colorId, line.sizes, line.price);
+            doc.appendLine(line.style, line.colorId, line.sizes, line.price, &refused);
         } catch (const AppError &e) {
-            throw AppError(LineError(line.fileLine, e.message()));
+            throw AppError(LineError(refused >= 0 ? line.sizeLines.at(refused) : line.fileLine, e.message()));
         }
     }
     doc.save();

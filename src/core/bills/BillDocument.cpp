@@ -307,7 +307,7 @@ void TBillDocument::refreshShortages()
 }
 
 void TBillDocument::appendLine(const QString &style, int colorId, const QList<QPair<int, double>> &sizes,
-                               std::optional<double> price)
+                               std::optional<double> price, int *refusedSize)
 {
     m_lines.append();
     try {
@@ -315,12 +315,17 @@ void TBillDocument::appendLine(const QString &style, int colorId, const QList<QP
         m_lines.fieldByName(QStringLiteral("ColorID")).setValue(colorId);
         if (price)
             m_lines.fieldByName(QStringLiteral("iPrice")).setValue(*price);
-        for (const auto &[sizeId, quantity] : sizes) {
-            TField *cell = m_lines.findField(SizeFieldName(sizeId));
+        for (int i = 0; i < sizes.size(); ++i) {
+            if (refusedSize)
+                *refusedSize = i;
+            TField *cell = m_lines.findField(SizeFieldName(sizes.at(i).first));
             if (!cell)
-                throw AppError(QStringLiteral("没有这个尺码：%1").arg(sizeId));
+                throw AppError(QStringLiteral("没有这个尺码：%1").arg(sizes.at(i).first));
+            const double quantity = sizes.at(i).second;
             cell->setValue(cell->isNull() ? quantity : cell->asFloat() + quantity);
         }
+        if (refusedSize)
+            *refusedSize = -1;
         m_lines.post();
     } catch (...) {
         if (m_lines.isEditing())

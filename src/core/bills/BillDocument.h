@@ -56,8 +56,9 @@ public:
 
     // Appends a line as typing it would: the style (which fills name, price, cost and discount),
     // the colour and the size quantities; a price given replaces the item's. The line is posted.
+    // When a size quantity is refused, refusedSize (when given) tells which of the sizes it was.
     void appendLine(const QString &style, int colorId, const QList<QPair<int, double>> &sizes,
-                    std::optional<double> price = std::nullopt);
+                    std::optional<double> price = std::nullopt, int *refusedSize = nullptr);
 
     // The stock a size cell can take from: the store's on-hand, plus what the stored bill itself
     // took there while it counts (an edited bill does not compete with its own earlier version).

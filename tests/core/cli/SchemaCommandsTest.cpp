@@ -28,7 +28,7 @@ TEST(SchemaCommands, CreateSetThenUpgradeAnOlderFile)
     const QString file = dir.filePath("spData.mdb");
     CliResult r = RunCli({"create-set", file});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("version 14")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("version %1").arg(kCurrentSchemaVersion))) << r.out.toStdString();
     EXPECT_EQ(RunCli({"create-set", file}).exitCode, 1); // never overwrites
 
     {
@@ -42,7 +42,7 @@ TEST(SchemaCommands, CreateSetThenUpgradeAnOlderFile)
     }
     r = RunCli({"upgrade", file});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed(), "14");
+    EXPECT_EQ(r.out.trimmed(), QString::number(kCurrentSchemaVersion));
     QSqlDatabase db = OpenSqliteConnection("cli_test", file);
     EXPECT_EQ(TOpData(db).ScalarInt("select count(*) from sqlite_master where name='iBarcode'"), 1);
     db = QSqlDatabase();

@@ -1,0 +1,153 @@
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliResult {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+QProcess *StartCli(const QStringList &args, const QString &input = QString())
+{
+    auto *p = new QProcess;
+    p->start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), args);
+    p->waitForStarted();
+    p->write(input.toUtf8());
+    p->closeWriteChannel();
+    return p;
+}
+
+CliResult Finish(QProcess *p)
+{
+    p->waitForFinished(120000);
+    CliResult r{p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, QString::fromUtf8(p->readAllStandardOutput()),
+                QString::fromUtf8(p->readAllStandardError())};
+    delete p;
+    return r;
+}
+
+CliResult Cli(const QStringList &args, const QString &input = QString()) { return Finish(StartCli(args, input)); }
+
+// A demo set without bills: shops, styles and colours to write bills for.
+class CliSet {
+public:
+    CliSet()
+    {
+        const CliResult r = Cli({"demo", "--data", m_dir.path(), "--stores", "2", "--styles", "20", "--years", "0"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        m_db = OpenSqliteConnection(m_name, m_dir.path() + QStringLiteral("/demo/spData.mdb"));
+        style = TOpData(m_db).ScalarText("select cInvCode from Inventory order by InventoryID");
+        colour = TOpData(m_db).ScalarText("select c.Name from ColorGroup g inner join Color c on c.ColorID=g.ColorID"
+                                          " where g.InventoryID=1 order by c.ColorID");
+    }
+    ~CliSet()
+    {
+        m_db = QSqlDatabase();
+        CloseSqliteConnection(m_name);
+    }
+    QStringList args(const QStringList &a) const { return a + QStringList{"--data", m_dir.path()}; }
+    int count(const QString &sql) { return TOpData(m_db).ScalarInt(sql); }
+    QString text(const QString &sql) { return TOpData(m_db).ScalarText(sql); }
+    QString line(const QString &size, double quantity, const QString &price = QString()) const
+    {
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(style, colour, size).arg(quantity).arg(price);
+    }
+    QString style, colour;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_name = NewConnectionName(QStringLiteral("bill_cli_test_"));
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+TEST(BillCommands, AddShowStockAndRefusalsThatWriteNothing)
+{
+    CliSet s;
+    CliResult r = Cli(s.args({"bill", "add", "demo", "--kind", "purchase", "--store", "总仓库", "--vendor", "GYS001",
+                              "--date", "2024-03-05"}),
+                      s.line("S", 5, "50") + s.line("M", 4, "50"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "CR24030001");
+    r = Cli(s.args({"bill", "show", "demo", "CR24030001"}));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("款号\t名称\t颜色\tS\tM\t合计\t单价\t金额\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\t5\t4\t9\t50\t450\n"))) << r.out.toStdString();
+    r = Cli(s.args({"stock", "demo", "--style", s.style}));
+    EXPECT_EQ(r.out, QStringLiteral("总仓库\t%1\t%2\tS\t5\n总仓库\t%1\t%2\tM\t4\n").arg(s.style, s.colour));
+
+    const QString keys = s.text("select group_concat(TableName||NextID) from TablesID") + s.text("select group_concat(iNkNextKey) from NextKey");
+    const struct {
+        QStringList args;
+        QString input;
+        const char *message;
+    } refusals[] = {
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, "X9\t黑色\tS\t1\t\n", "第1行：没有这个款号：X9"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 1) + s.style + "\t紫\tS\t1\n", "第2行：没有这个颜色：紫"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 1) + s.line("S", 1) + s.style + "\tS\n",
+         "第3行：格式不对"},
+        {{"--kind", "sale", "--store", "火星店", "--customer", "KH001"}, s.line("S", 1), "没有这个仓库：火星店"},
+        {{"--kind", "sale", "--store", "总仓库"}, s.line("S", 1), "客户不能为空！"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001", "--date", "2002-12-31"}, s.line("S", 1),
+         "不能再输入结帐日期以前的单据！当前结帐日期：2003.01"},
+        {{"--kind", "purback", "--store", "总仓库", "--vendor", "GYS001"}, s.line("S", 1) + s.line("M", 5), "第2行：库存数量不足！"},
+        {{"--kind", "transfer", "--store", "总仓库", "--store-in", "总仓库"}, s.line("S", 1), "调出仓库和调入仓库不能相同！"},
+    };
+    for (const auto &c : refusals) {
+        r = Cli(s.args(QStringList{"bill", "add", "demo"} + c.args), c.input);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    EXPECT_EQ(s.count("select count(*) from Sell") + s.count("select count(*) from PurBack") + s.count("select count(*) from Adjust"), 0);
+    EXPECT_EQ(s.text("select group_concat(TableName||NextID) from TablesID") + s.text("select group_concat(iNkNextKey) from NextKey"),
+              keys);   // not even a key or a bill number was drawn
+}
+
+// Two users reversing one bill at the same moment: one red bill, one clear refusal.
+TEST(BillCommands, TwoProcessesReversingOneBillMakeOneRedBill)
+{
+    CliSet s;
+    Cli(s.args({"bill", "add", "demo", "--kind", "purchase", "--store", "总仓库", "--vendor", "GYS001"}), s.line("S", 5));
+    const CliResult sale = Cli(s.args({"bill", "add", "demo", "--kind", "sale", "--store", "总仓库", "--customer", "KH001"}),
+                               s.line("S", 2));
+    const QString code = sale.out.trimmed();
+    QProcess *a = StartCli(s.args({"bill", "red", "demo", code}));
+    QProcess *b = StartCli(s.args({"bill", "red", "demo", code}));
+    const CliResult ra = Finish(a), rb = Finish(b);
+    EXPECT_EQ((ra.exitCode == 0) + (rb.exitCode == 0), 1) << ra.err.toStdString() << rb.err.toStdString();
+    EXPECT_TRUE((ra.exitCode == 0 ? rb : ra).err.contains(QStringLiteral("已被冲红")));
+    EXPECT_EQ(s.count("select count(*) from Sell where iFlag=2"), 1);
+    EXPECT_EQ(s.count("select count(*) from OnHand where iNum<>5"), 0);
+}
+
+// Killed at any moment, the command leaves the whole bill or none, and the stock as the bills say.
+TEST(BillCommands, AKilledSaveLeavesTheWholeBillOrNone)
+{
+    CliSet s;
+    Cli(s.args({"bill", "add", "demo", "--kind", "purchase", "--store", "总仓库", "--vendor", "GYS001"}), s.line("S", 5000));
+    QString many;
+    for (int i = 1; i <= 1500; ++i)   // a line per price: 1500 lines
+        many += s.line("S", 1, QString::number(i));
+    for (int delay : {150, 400, 800, 1500}) {
+        const int before = s.count("select count(*) from Sell");
+        QProcess *p = StartCli(s.args({"bill", "add", "demo", "--kind", "sale", "--store", "总仓库", "--customer", "KH001"}), many);
+        QThread::msleep(delay);
+        p->kill();
+        Finish(p);
+        const int bills = s.count("select count(*) from Sell") - before;
+        ASSERT_TRUE(bills == 0 || bills == 1) << delay;
+        if (bills == 1) {
+            EXPECT_EQ(s.count("select count(*) from SellD where SellID=(select max(SellID) from Sell)"), 1500);
+        }
+        const QString stock = Cli(s.args({"stock", "demo"})).out;
+        Cli(s.args({"stock", "recalc", "demo"}));
+        EXPECT_EQ(Cli(s.args({"stock", "demo"})).out, stock) << delay;
+    }
+}
