@@ -1,0 +1,165 @@
+// Bills and stock on a large generated set: saving and auditing sales bills, loading them, one
+// style's stock in every store, and the whole stock rebuild against a plain aggregate over the
+// same size rows.
+//   ./build/bin/qelvo-cli demo --data /work/data-big --code big --stores 50 --styles 3000 --years 2
+//   ./build/bench/stock_bench /work/data-big big [bills]
+#include "core/bills/BillDocument.h"
+#include "core/bills/BillOperations.h"
+#include "core/bills/StockEngine.h"
+#include "core/bills/StockMovements.h"
+#include "core/data/DataModule.h"
+#include "core/data/OpData.h"
+#include "core/data/SqliteStatement.h"
+#include "core/shell/AccountSets.h"
+#include "core/data/DbDataSet.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <algorithm>
+#include <random>
+
+namespace {
+
+struct Figures {
+    QList<double> ms;
+    void add(double v) { ms << v; }
+    double at(double q)
+    {
+        std::sort(ms.begin(), ms.end());
+        return ms.isEmpty() ? 0 : ms.at(std::min<qsizetype>(ms.size() - 1, qsizetype(q * ms.size())));
+    }
+};
+
+double Elapsed(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Runs a query to its last row, as a report would read it.
+qint64 Drain(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+{
+    SqliteStatement st(db, sql);
+    st.bind(params);
+    qint64 rows = 0;
+    while (st.step())
+        ++rows;
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QString data = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/data-big/");
+    const QString code = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("big");
+    const int bills = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 200;
+    QString dir = data.endsWith(QLatin1Char('/')) ? data : data + QLatin1Char('/');
+
+    QString beginMonth;
+    {
+        TAccountList list(dir);
+        if (!list.locate(code)) {
+            out << "no account set " << code << " in " << dir << "\n";
+            return 1;
+        }
+        beginMonth = list.dataSet().fieldByName(QStringLiteral("cBeginDate")).asString();
+    }
+    const QString file = AccountDatabaseFile(dir, code);
+    const QSqlDatabase db = OpenSqliteConnection(QStringLiteral("bench"), file);
+    TOpData op(db);
+    TBillContext context = ReadBillContext(op, QStringLiteral("bench"), beginMonth);
+
+    qint64 sizeRows = 0;
+    for (const TBillKindInfo &k : BillKinds())
+        if (k.stockBill)
+            sizeRows += op.ScalarInt(QStringLiteral("select count(*) from %1").arg(k.sizeTable()));
+    out << "set " << file << ": " << QFileInfo(file).size() / (1024 * 1024) << " MiB, " << sizeRows << " size rows, "
+        << op.ScalarInt(QStringLiteral("select count(*) from Sell")) << " sales bills, "
+        << op.ScalarInt(QStringLiteral("select count(*) from OnHand")) << " on-hand rows\n";
+
+    // Tops in six sizes, in a shop, to a retail customer.
+    auto styles = op.QueryData(QStringLiteral("select i.cInvCode, min(g.ColorID) as ColorID from Inventory i inner join ColorGroup g"
+                                              " on g.InventoryID=i.InventoryID where i.SizeGID=2 group by i.cInvCode"));
+    QList<QPair<QString, int>> tops;
+    for (styles->first(); !styles->eof(); styles->next())
+        tops.append({styles->field(0)->asString(), styles->field(1)->asInteger()});
+    if (tops.isEmpty()) {
+        out << "no styles in six sizes\n";
+        return 1;
+    }
+    const int store = op.ScalarInt(QStringLiteral("select max(StoreID) from Store"));
+    std::mt19937 rng(7);
+    Figures save, load, entry;
+    QList<int> keys;
+    for (int b = 0; b < bills; ++b) {
+        QElapsedTimer t;
+        t.start();
+        TBillDocument doc(op, context, BillKind::Sell);
+        doc.newBill();
+        doc.header().fieldByName(QStringLiteral("StoreID")).setValue(store);
+        doc.header().fieldByName(QStringLiteral("CustomerID")).setValue(1);
+        for (int l = 0; l < 20; ++l) {
+            const auto &[style, colour] = tops.at(int(rng() % quint32(tops.size())));
+            doc.appendLine(style, colour, {{1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {6, 1}});
+        }
+        entry.add(Elapsed(t));
+        t.restart();
+        doc.save();
+        save.add(Elapsed(t));
+        keys << doc.key();
+        t.restart();
+        doc.load(doc.key());
+        load.add(Elapsed(t));
+    }
+    out << QStringLiteral("sales bill of 20 lines x 6 sizes, %1 bills: save + audit p50 %2 ms, p95 %3 ms; entering the lines"
+                          " p50 %4 ms; loading p50 %5 ms, p95 %6 ms\n")
+               .arg(bills)
+               .arg(save.at(0.5), 0, 'f', 1)
+               .arg(save.at(0.95), 0, 'f', 1)
+               .arg(entry.at(0.5), 0, 'f', 1)
+               .arg(load.at(0.5), 0, 'f', 1)
+               .arg(load.at(0.95), 0, 'f', 1);
+
+    Figures styleStock;
+    for (int i = 0; i < 200; ++i) {
+        const QString style = tops.at(int(rng() % quint32(tops.size()))).first;
+        QElapsedTimer t;
+        t.start();
+        Drain(db, QStringLiteral("select o.StoreID, s.cStoName, o.ColorID, o.SizeID, o.iNum from OnHand o inner join Store s"
+                                 " on s.StoreID=o.StoreID where o.cInvCode=? order by s.cStoName, o.ColorID, o.SizeID"),
+              {style});
+        styleStock.add(Elapsed(t));
+    }
+    out << QStringLiteral("one style's stock in every store: p50 %1 ms, p95 %2 ms\n")
+               .arg(styleStock.at(0.5), 0, 'f', 2)
+               .arg(styleStock.at(0.95), 0, 'f', 2);
+
+    // The reference: the same size rows summed per store, style, colour and size, read to the
+    // end without writing anything.
+    TMovementFilter filter;
+    filter.openingMonth = context.openingMonth();
+    filter.dateFrom = context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
+    const TSqlText movements = StockMovementsSql(filter);
+    QElapsedTimer t;
+    t.start();
+    const qint64 groups = Drain(db, QStringLiteral("select StoreID, cInvCode, ColorID, SizeID, sum(iNum) from (%1) m"
+                                                   " group by StoreID, cInvCode, ColorID, SizeID").arg(movements.sql),
+                                movements.params);
+    const double reference = Elapsed(t);
+    t.restart();
+    TStockEngine(op, context).RebuildOnHandForAll();
+    const double rebuild = Elapsed(t);
+    out << QStringLiteral("full rebuild %1 ms (%2 on-hand rows); reference aggregate %3 ms (%4 groups); ratio %5\n")
+               .arg(rebuild, 0, 'f', 0)
+               .arg(op.ScalarInt(QStringLiteral("select count(*) from OnHand")))
+               .arg(reference, 0, 'f', 0)
+               .arg(groups)
+               .arg(rebuild / reference, 0, 'f', 2);
+
+    // The set stays as it was generated.
+    TBillOperations ops(op, context);
+    for (int key : keys)
+        ops.DeleteBill(BillKindInfo(BillKind::Sell), key);
+    return 0;
+}
