@@ -4,6 +4,7 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,9 +60,24 @@ void TStockEngine::RebuildOnHandForBill(const TBillKindInfo &kind, int key)
     RebuildOnHandForStyles(GetBillStyles(m_op, kind, key));
 }
 
-void TStockEngine::RebuildOnHandForAll()
+void TStockEngine::RebuildOnHandForAll(const std::function<void(int percent)> &progress)
 {
     TTransaction transaction(m_op.database());
+    // The work grows with the size rows; a size row takes some sixty steps of the statement.
+    constexpr int kSteps = 100000;
+    double estimate = 1;
+    if (progress) {
+        for (const TBillKindInfo &k : BillKinds())
+            if (k.stockBill)
+                estimate += m_op.ScalarFloat(QStringLiteral("select count(*) from %1").arg(k.sizeTable()));
+        estimate = std::max(1.0, estimate * 60 / kSteps);
+        progress(0);
+    }
+    int ticks = 0;
+    TStatementProgress ticking(m_op.database(), progress ? std::function<bool()>([&] {
+        progress(std::min(95, int(++ticks * 100 / estimate)));
+        return false;
+    }) : std::function<bool()>());
     m_op.ExecCommand(QStringLiteral("delete from OnHand"));
     TMovementFilter filter;
     filter.openingMonth = m_context.openingMonth();
@@ -70,6 +86,8 @@ void TStockEngine::RebuildOnHandForAll()
     m_op.ExecCommandParams(QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) ") + balance.sql,
                            balance.params);
     transaction.commit();
+    if (progress)
+        progress(100);
 }
 
 double TStockEngine::OnHandQuantity(const QString &style, int colorId, int sizeId, int storeId)
@@ -91,8 +109,9 @@ double TStockEngine::GetMovingCostPrice(const QString &style)
     QStringList selects;
     QVariantList params;
     const TBillKindInfo &opening = BillKindInfo(BillKind::Stock);
-    selects << QStringLiteral("select d.iNum as q, d.iMoney as a from %1 d inner join %2 h on d.%3=h.%3"
-                              " where d.cInvCode=? and h.cMonth=?")
+    // The style's lines lead (cross join: see the stock movements).
+    selects << QStringLiteral("select d.iNum as q, d.iMoney as a from %1 d cross join %2 h where h.%3=d.%3"
+                              " and d.cInvCode=? and h.cMonth=?")
                    .arg(opening.lineTable(), opening.headerTable, opening.keyColumn);
     params << style << m_context.openingMonth();
     for (const TBillKindInfo &k : BillKinds()) {
@@ -104,8 +123,8 @@ double TStockEngine::GetMovingCostPrice(const QString &style)
         const QString a = k.costAmountColumn.isEmpty() ? QStringLiteral("0")
                           : QStringLiteral("%1d.%2").arg(k.costAmountSign < 0 ? QStringLiteral("-") : QString(), k.costAmountColumn);
         // Dated on or after the first day of the closing month: the whole open period.
-        selects << QStringLiteral("select %1 as q, %2 as a from %3 d inner join %4 h on d.%5=h.%5"
-                                  " where d.cInvCode=? and h.iAuditing=1 and h.dDate>=?")
+        selects << QStringLiteral("select %1 as q, %2 as a from %3 d cross join %4 h where h.%5=d.%5"
+                                  " and d.cInvCode=? and h.iAuditing=1 and h.dDate>=?")
                        .arg(q, a, k.lineTable(), k.headerTable, k.keyColumn);
         params << style << from;
     }

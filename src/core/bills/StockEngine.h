@@ -17,8 +17,9 @@ public:
     void RebuildOnHandForStyles(const QStringList &styles);
     void RebuildOnHandForStyle(const QString &style) { RebuildOnHandForStyles({style}); }
     void RebuildOnHandForBill(const TBillKindInfo &kind, int key);
-    // Every style from every bill, the one the rebuild of the main window runs.
-    void RebuildOnHandForAll();
+    // Every style from every bill, the one the rebuild of the main window runs. progress gets an
+    // estimate of the percentage done now and then (the rebuild is one statement).
+    void RebuildOnHandForAll(const std::function<void(int percent)> &progress = {});
 
     // The stored on-hand of one cell (no row: 0).
     double OnHandQuantity(const QString &style, int colorId, int sizeId, int storeId);

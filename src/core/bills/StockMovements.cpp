@@ -38,10 +38,20 @@ void AddSide(QStringList &selects, QVariantList &params, const TMovementFilter &
         where << QStringLiteral("h.%1=?").arg(storeColumn);
         values << f.storeId;
     }
+    // For some styles the lines lead, through their style index; without stats the planner would
+    // rather walk every audited header. A cross join fixes that order in SQLite and is an
+    // ordinary join elsewhere.
+    const QString from =
+        f.styles.isEmpty()
+            ? QStringLiteral("(%1 h inner join %2 d on d.%3=h.%3) inner join %4 s on s.%3=d.%3 and s.ItemNo=d.ItemNo")
+                  .arg(k.headerTable, k.lineTable(), k.keyColumn, k.sizeTable())
+            : QStringLiteral("%1 d cross join %2 h cross join %3 s").arg(k.lineTable(), k.headerTable, k.sizeTable());
+    if (!f.styles.isEmpty())
+        where.prepend(QStringLiteral("h.%1=d.%1 and s.%1=d.%1 and s.ItemNo=d.ItemNo").arg(k.keyColumn));
     selects << QStringLiteral("select h.%1 as StoreID, d.cInvCode as cInvCode, d.ColorID as ColorID, s.SizeID as SizeID,"
-                              " %2 as iNum%3 from (%4 h inner join %5 d on d.%6=h.%6)"
-                              " inner join %7 s on s.%6=d.%6 and s.ItemNo=d.ItemNo where %8")
-                   .arg(storeColumn, quantity, source, k.headerTable, k.lineTable(), k.keyColumn, k.sizeTable(),
+                              " %2 as iNum%3 from %4 where %5")
+                   .arg(storeColumn, quantity, source,
+                        from,
                         where.join(QStringLiteral(" and ")));
     params << values;
 }

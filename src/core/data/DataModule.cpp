@@ -186,3 +186,18 @@ void TTransaction::rollback()
 }
 
 TTransaction::~TTransaction() { rollback(); }
+
+TStatementProgress::TStatementProgress(const QSqlDatabase &db, std::function<bool()> tick, int steps)
+    : m_handle(SqliteHandle(db)), m_tick(std::move(tick))
+{
+    if (m_handle && m_tick)
+        sqlite3_progress_handler(m_handle, steps, &TStatementProgress::call, this);
+}
+
+TStatementProgress::~TStatementProgress()
+{
+    if (m_handle && m_tick)
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+}
+
+int TStatementProgress::call(void *self) { return static_cast<TStatementProgress *>(self)->m_tick() ? 1 : 0; }

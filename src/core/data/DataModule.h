@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 
@@ -66,4 +67,20 @@ private:
     QSqlDatabase m_db;
     int m_level = 0;
     bool m_done = false;
+};
+
+// Calls tick every so many virtual-machine steps while statements run on the connection, so
+// that a window can keep painting through one long statement (the stock rebuild). A tick that
+// returns true interrupts the statement. Removed when the guard goes.
+class TStatementProgress {
+public:
+    TStatementProgress(const QSqlDatabase &db, std::function<bool()> tick, int steps = 100000);
+    ~TStatementProgress();
+    TStatementProgress(const TStatementProgress &) = delete;
+    TStatementProgress &operator=(const TStatementProgress &) = delete;
+
+private:
+    static int call(void *self);
+    sqlite3 *m_handle = nullptr;
+    std::function<bool()> m_tick;
 };

@@ -77,8 +77,7 @@ QList<TFunction> BuildFunctions()
          .grants = {{8, "清空所有数据"}}},
         // It deletes every bill of the set, as clearing does, so it asks for the same right.
         {.id = "acImport", .caption = "导入基础资料", .right = 8, .tag = 8, .menu = M::File, .separatorBefore = true},
-        // The whole-database stock recalculation, behind a wait window; until it exists the item
-        // stays greyed, since a button that did nothing would let the user believe the stock was rebuilt.
+        // The whole-database stock recalculation, behind a wait window.
         {.id = "acReCalcStock", .caption = "整理数据并重算库存", .menu = M::File},
         {.id = "acSetPriceMode", .caption = "设置计价方式...", .menu = M::File, .separatorBefore = true},
         {.id = "acPrintSetting", .caption = "打印设置...", .menu = M::File},

@@ -9,10 +9,13 @@
 #include "gui/shell/FieldPermisson.h"
 #include "gui/shell/HelpFile.h"
 #include "gui/widgets/ShowChildForm.h"
+#include "gui/widgets/WaitWindow.h"
 #include "gui/shell/SysLog.h"
 #include "gui/shell/Users.h"
 #include "gui/shell/WinBg.h"
 #include "gui/data/BugFix.h"
+#include "core/bills/BillContext.h"
+#include "core/bills/StockEngine.h"
 #include "core/data/OpData.h"
 #include "core/shell/AccountOpen.h"
 #include "core/foundation/AppContext.h"
@@ -31,6 +34,7 @@
 #include <QDate>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
 
 namespace {
@@ -91,6 +95,7 @@ void TfrmMain::registerOwnFunctions()
              }
              TfrmFieldPermisson(this).exec();
          }},
+        {"acReCalcStock", [this] { recalculateStock(); }},
         {"acCalc", [] { StartCalculator(); }},
         {"acExit", [this] { close(); }},
         {"acHelp", [] { ShowHelp(); }},
@@ -447,6 +452,17 @@ void TfrmMain::importBaseData()
     if (!file || !closeOtherWindowsFirst())
         return;
     OpData().ImportBaseData(*file);
+}
+
+void TfrmMain::recalculateStock()
+{
+    // One statement rebuilds the stock; the wait window keeps painting through it.
+    TWaitMessage wait(QStringLiteral("正在处理数据，请稍后..."), this);
+    wait.window().progressBar()->show();
+    TStockEngine(OpData(), CurrentBillContext()).RebuildOnHandForAll([&wait](int percent) {
+        wait.window().setProgress(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void TfrmMain::setWinBg()

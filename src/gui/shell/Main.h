@@ -76,6 +76,7 @@ private:
     bool closeOtherWindowsFirst();
     void clearAllData();
     void importBaseData();
+    void recalculateStock();
     void showAbout();
     void setWinBg();
 

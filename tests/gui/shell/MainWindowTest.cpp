@@ -564,3 +564,18 @@ TEST_F(MainWindowTest, AChildThatRefusesToCloseKeepsTheProgramRunning)
     messages.answers.enqueue(true);
     EXPECT_TRUE(main.close());
 }
+
+TEST_F(MainWindowTest, RecalculatingStockRebuildsOnHandFromTheBills)
+{
+    TOpData &op = set.op();
+    op.ExecCommand("insert into Stock(StockID,cMonth,StoreID) values(1,'2003.01',1)");
+    op.ExecCommand("insert into StockD(StockID,ItemNo,cInvCode,ColorID,iNum) values(1,1,'T1',1,5)");
+    op.ExecCommand("insert into StockDS(StockID,ItemNo,SizeID,iNum) values(1,1,1,5)");
+    op.ExecCommand("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) values(1,'ZZ',1,1,9)");
+    TfrmMain main;
+    QAction *a = main.action(QStringLiteral("acReCalcStock"));
+    ASSERT_TRUE(a->isEnabled());
+    a->trigger();
+    EXPECT_EQ(op.ScalarText("select group_concat(StoreID||cInvCode||ColorID||SizeID||'='||iNum) from OnHand"), "1T111=5.0");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
