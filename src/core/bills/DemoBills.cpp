@@ -238,6 +238,9 @@ void FillDemoBills(TDemoContext &c, const QDate &today)
     BillWriter purchases(c.db, BillKindInfo(BillKind::Purchase),
                          {QStringLiteral("StoreID"), QStringLiteral("VendorID"), QStringLiteral("iCash"), QStringLiteral("iTotalMoney"),
                           QStringLiteral("iCashMoney")});
+    BillWriter purchaseReturns(c.db, BillKindInfo(BillKind::PurBack),
+                               {QStringLiteral("StoreID"), QStringLiteral("VendorID"), QStringLiteral("iCash"),
+                                QStringLiteral("iCashMoney")});
     BillWriter transfers(c.db, BillKindInfo(BillKind::Adjust), {QStringLiteral("StoreIDin"), QStringLiteral("StoreIDout")});
     BillWriter sales(c.db, BillKindInfo(BillKind::Sell),
                      {QStringLiteral("StoreID"), QStringLiteral("CustomerID"), QStringLiteral("EmployName"),
@@ -316,6 +319,24 @@ void FillDemoBills(TDemoContext &c, const QDate &today)
                 refill(0, warehouseLevel, cells, false, byVendor.at(v));
                 purchases.write(day, office, cells, styles, {c.storeIds.at(0), c.vendorIds.value(v, 1), 1, 0, 0});
             }
+            // Faulty pieces go back to two of the vendors.
+            for (int r = 0; r < 2; ++r) {
+                const int v = c.random(vendors);
+                QList<Cell> cells;
+                for (int k = 0; k < 3 + c.random(6) && !byVendor.at(v).isEmpty(); ++k) {
+                    const int s = byVendor.at(v).at(c.random(int(byVendor.at(v).size())));
+                    const int col = c.random(int(styles.at(s).colours.size()));
+                    const int z = c.random(int(styles.at(s).sizes.size()));
+                    float &held = book.at(0, s, col, z);
+                    if (held < 1 || std::any_of(cells.begin(), cells.end(),
+                                                [&](const Cell &x) { return x.style == s && x.colour == col && x.size == z; }))
+                        continue;
+                    held -= 1;
+                    cells.append({s, col, z, 1.0});
+                }
+                purchaseReturns.write(day, office, cells, styles, {c.storeIds.at(0), c.vendorIds.value(v, 1), 1, 0}, 1,
+                                      QStringLiteral("质量问题退货"));
+            }
         }
         // Weekly transfers restock each shop with what it sold.
         if (day.dayOfWeek() == 1 || day == start)
@@ -328,10 +349,10 @@ void FillDemoBills(TDemoContext &c, const QDate &today)
         const double season = 1.0 + 0.25 * std::cos((day.month() - 1) * M_PI / 6.0);
         const double weekend = day.dayOfWeek() >= 6 ? 1.5 : 1.0;
         for (int shop = 1; shop < stores; ++shop) {
-            const int tickets = int(std::lround((3 + c.random(5)) * season * weekend));
+            const int tickets = int(std::lround((4 + c.random(5)) * season * weekend));
             for (int t = 0; t < tickets; ++t) {
                 QList<Cell> cells;
-                const int wanted = 3 + c.random(6);
+                const int wanted = 4 + c.random(6);
                 for (int l = 0; l < wanted; ++l) {
                     // Some styles of a shop sell far better than others.
                     const int pick = int(std::pow(double(c.random(1000)) / 1000.0, 2.0) * assortment);
@@ -402,7 +423,7 @@ void FillDemoBills(TDemoContext &c, const QDate &today)
                 counts.write(day, office, cells, styles, {c.storeIds.at(shop)}, 1, QStringLiteral("月末盘点"));
             }
     }
-    for (BillWriter *w : {&opening, &purchases, &transfers, &sales, &returns, &counts})
+    for (BillWriter *w : {&opening, &purchases, &purchaseReturns, &transfers, &sales, &returns, &counts})
         w->finish();
 
     TOpData op(c.db);

@@ -18,7 +18,7 @@ TEST(DemoBills, AYearOfBillsKeepsTheStockTheBillsSay)
     options.years = 1;
     FillDemoData(set.db(), options);
     TOpData &op = set.op();
-    for (const char *table : {"Stock", "Purchase", "Adjust", "Sell", "SellBack", "CheckInv"})
+    for (const char *table : {"Stock", "Purchase", "PurBack", "Adjust", "Sell", "SellBack", "CheckInv"})
         EXPECT_GT(op.ScalarInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
     EXPECT_EQ(op.ScalarInt("select count(*) from Sell where iAuditing<>1"), 0);
     EXPECT_EQ(op.ScalarInt("select count(*) from Sell where iFlag=2"), op.ScalarInt("select count(*) from Sell where iFlag=1"));
