@@ -443,6 +443,7 @@ void TBillDocument::save()
             operations.RequireModifiable(m_kind, m_key);
             styles = GetBillStyles(m_op, m_kind, m_key);
             partners << operations.StoredPartner(m_kind, m_key);
+            operations.ApplyToStock(m_kind, m_key, -1);
         }
         SaveBillLines(m_op, m_lines, m_kind, m_key, m_kind.lineFields);
         m_header.edit();
@@ -457,6 +458,7 @@ void TBillDocument::save()
         writeHeader();
         styles << GetBillStyles(m_op, m_kind, m_key);
         partners << partnerIds();
+        operations.ApplyToStock(m_kind, m_key, +1);
         operations.AfterCountChanged(m_kind, styles, partners);
         transaction.commit();
     } catch (...) {

@@ -88,12 +88,15 @@ int TBillOperations::StoredPartner(const TBillKindInfo &kind, int key)
                           {key});
 }
 
+void TBillOperations::ApplyToStock(const TBillKindInfo &kind, int key, int sign)
+{
+    TStockEngine(m_op, m_context).ApplyBillToOnHand(kind, key, sign);
+}
+
 void TBillOperations::AfterCountChanged(const TBillKindInfo &kind, const QStringList &styles, const QList<int> &partnerIds)
 {
-    TStockEngine engine(m_op, m_context);
-    engine.RebuildOnHandForStyles(styles);
     if (kind.changesCost)
-        engine.UpdateCostPricesForStyles(styles);
+        TStockEngine(m_op, m_context).UpdateCostPricesForStyles(styles);
     AfterBillCountChanged(m_op, kind, partnerIds);
 }
 
@@ -103,13 +106,15 @@ bool TBillOperations::SetAudit(const TBillKindInfo &kind, int key, int audited)
         throw AppError(QStringLiteral("%1不需要审核！").arg(kind.title));
     TTransaction transaction(m_op.database());
     RequireModifiable(kind, key);
+    ApplyToStock(kind, key, -1);
     const int changed = ExecChanged(
         m_op,
         QStringLiteral("update %1 set iAuditing=? where %2=? and coalesce(iFlag,0)=0 and dDate>=? and coalesce(iAuditing,0)<>?")
             .arg(kind.headerTable, kind.keyColumn),
         {audited, key, m_context.periodStart(), audited});
     if (changed == 0)
-        return false;
+        return false;   // rolled back with the transaction
+    ApplyToStock(kind, key, +1);
     AfterCountChanged(kind, GetBillStyles(m_op, kind, key), {StoredPartner(kind, key)});
     transaction.commit();
     return true;
@@ -176,6 +181,7 @@ int TBillOperations::MakeRedBill(const TBillKindInfo &kind, int key, const QDate
     m_op.ExecCommandParams(QStringLiteral("insert into %1(%2,ItemNo,SizeID,iNum) select ?,ItemNo,SizeID,-iNum from %1 where %2=?")
                                .arg(kind.sizeTable(), kind.keyColumn),
                            {red, key});
+    ApplyToStock(kind, red, +1);
     AfterCountChanged(kind, GetBillStyles(m_op, kind, key), {StoredPartner(kind, key)});
     transaction.commit();
     return red;
@@ -201,6 +207,7 @@ void TBillOperations::DeleteBill(const TBillKindInfo &kind, int key)
     }
     const QStringList styles = GetBillStyles(m_op, kind, key);
     const int partner = StoredPartner(kind, key);
+    ApplyToStock(kind, key, -1);
     if (ExecChanged(m_op, QStringLiteral("delete from %1 where %2=? and coalesce(iFlag,0)=0").arg(kind.headerTable, kind.keyColumn), {key})
         != 1)
         throw AppError(QStringLiteral("该单据已被冲红，不能再作改动！"));

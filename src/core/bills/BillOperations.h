@@ -30,8 +30,10 @@ public:
     // The stored bill may still be changed: it exists, is not reversed or red, and lies in an
     // open month (opening stock: while its month may change). Throws the reason otherwise.
     void RequireModifiable(const TBillKindInfo &kind, int key);
-    // Rebuilds the styles, recomputes the cost and refreshes the partners after a change of
-    // what a bill counts.
+    // Takes away (before a change) or adds again (after it) what the stored bill counts in stock.
+    void ApplyToStock(const TBillKindInfo &kind, int key, int sign);
+    // Recomputes the cost of the styles and refreshes the partners after a change of what a
+    // bill counts.
     void AfterCountChanged(const TBillKindInfo &kind, const QStringList &styles, const QList<int> &partnerIds);
     // The partner key (customer or vendor) of a stored bill; 0 when none.
     int StoredPartner(const TBillKindInfo &kind, int key);

@@ -55,6 +55,37 @@ void TStockEngine::RebuildOnHandForStyles(const QStringList &styles)
     transaction.commit();
 }
 
+void TStockEngine::ApplyBillToOnHand(const TBillKindInfo &kind, int key, int sign)
+{
+    if (!kind.stockBill)
+        return;
+    TMovementFilter filter;
+    filter.openingMonth = m_context.openingMonth();
+    filter.dateFrom = m_context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
+    filter.bill = &kind;
+    filter.billKey = key;
+    const TSqlText movements = StockMovementsSql(filter);
+    TTransaction transaction(m_op.database());
+    // Quantities stay at two decimals, as the full rebuild leaves them.
+    m_op.ExecCommandParams(
+        QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum)"
+                       " select StoreID, cInvCode, ColorID, SizeID, round(%1*sum(iNum)*100)/100 from (%2) m where 1=1"
+                       " group by StoreID, cInvCode, ColorID, SizeID"
+                       " on conflict(StoreID,cInvCode,ColorID,SizeID) do update set iNum=round((OnHand.iNum+excluded.iNum)*100)/100")
+            .arg(sign < 0 ? QStringLiteral("-1") : QStringLiteral("1"), movements.sql),
+        movements.params);
+    const QStringList styles = GetBillStyles(m_op, kind, key);
+    for (qsizetype at = 0; at < styles.size(); at += kStylesPerStatement) {
+        const QStringList slice = styles.mid(at, kStylesPerStatement);
+        QVariantList params;
+        for (const QString &s : slice)
+            params << s;
+        m_op.ExecCommandParams(
+            QStringLiteral("delete from OnHand where iNum=0 and cInvCode in (%1)").arg(Placeholders(int(slice.size()))), params);
+    }
+    transaction.commit();
+}
+
 void TStockEngine::RebuildOnHandForBill(const TBillKindInfo &kind, int key)
 {
     RebuildOnHandForStyles(GetBillStyles(m_op, kind, key));

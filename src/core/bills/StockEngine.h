@@ -17,6 +17,12 @@ public:
     void RebuildOnHandForStyles(const QStringList &styles);
     void RebuildOnHandForStyle(const QString &style) { RebuildOnHandForStyles({style}); }
     void RebuildOnHandForBill(const TBillKindInfo &kind, int key);
+    // Adds (sign 1) or takes away (-1) what one bill, as it is stored now, counts in the stock:
+    // one INSERT … SELECT of the bill's own size rows into the stock. Bill operations take a
+    // bill's count away before they change it and add it again afterwards, so the work grows
+    // with the bill, not with the history of its styles.
+    void ApplyBillToOnHand(const TBillKindInfo &kind, int key, int sign);
+
     // Every style from every bill, the one the rebuild of the main window runs. progress gets an
     // estimate of the percentage done now and then (the rebuild is one statement).
     void RebuildOnHandForAll(const std::function<void(int percent)> &progress = {});

@@ -34,6 +34,10 @@ void AddSide(QStringList &selects, QVariantList &params, const TMovementFilter &
         for (const QString &s : f.styles)
             values << s;
     }
+    if (f.bill) {
+        where << QStringLiteral("h.%1=?").arg(k.keyColumn);
+        values << f.billKey;
+    }
     if (f.storeId != 0) {
         where << QStringLiteral("h.%1=?").arg(storeColumn);
         values << f.storeId;
@@ -62,15 +66,20 @@ TSqlText StockMovementsSql(const TMovementFilter &filter)
 {
     QStringList selects;
     QVariantList params;
-    if (!filter.openingMonth.isEmpty()) {
+    const bool openingBill = filter.bill && filter.bill->opening;
+    if (!filter.openingMonth.isEmpty() && (!filter.bill || openingBill)) {
         const TBillKindInfo &opening = BillKindInfo(BillKind::Stock);
         AddSide(selects, params, filter, opening, QStringLiteral("StoreID"), +1, true);
     }
     for (BillKind kind : MovingBillKinds()) {
         const TBillKindInfo &k = BillKindInfo(kind);
+        if (filter.bill && filter.bill->kind != kind)
+            continue;
         for (const TStockSide &side : k.stockSides)
             AddSide(selects, params, filter, k, side.storeColumn, side.sign, false);
     }
+    if (selects.isEmpty())   // a bill that moves nothing: no rows
+        return {QStringLiteral("select 0 as StoreID, '' as cInvCode, 0 as ColorID, 0 as SizeID, 0 as iNum where 1=0"), {}};
     return {selects.join(QStringLiteral(" union all ")), params};
 }
 

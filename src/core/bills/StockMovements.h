@@ -15,6 +15,8 @@ struct TMovementFilter {
     QStringList styles;         // empty: every style
     int storeId = 0;            // 0: every store
     bool withSource = false;    // adds BillKind, BillID, dDate, cCode to each row
+    const TBillKindInfo *bill = nullptr;  // only this bill (its kind and billKey)
+    int billKey = 0;
 };
 
 struct TSqlText {

@@ -227,3 +227,16 @@ TEST(SimpleValueStore, UnsetKeyIsEmptyAndSetValuesAreKept)
     EXPECT_EQ(store.GetValue("FontSize"), "12");
     EXPECT_EQ(set.op().ScalarInt("select count(*) from SimpleValue where KeyName='TopLeft'"), 1);
 }
+
+// Sets made before the stock indexes were part of every set get them at their next opening.
+TEST(SchemaUpgrade, OlderSetsGetTheStockIndexes)
+{
+    TestAccountSet set;
+    TOpData &op = set.op();
+    op.ExecCommand("drop index SellD_cInvCode");
+    op.ExecCommand("drop index OnHand_cInvCode");
+    op.SetSchemaVersion(14);
+    EXPECT_EQ(op.UpgradeSchema(SimpleValues()), kCurrentSchemaVersion);
+    EXPECT_EQ(op.ScalarInt("select count(*) from sqlite_master where type='index' and name in ('SellD_cInvCode','OnHand_cInvCode')"), 2);
+    EXPECT_EQ(op.ScalarInt("select count(*) from sqlite_master where type='index' and name='PurchaseD_cInvCode'"), 1);
+}
