@@ -36,6 +36,12 @@ const QStringList &ComputedLineFields()
     return names;
 }
 
+// The key of a size cell in availableStockOfLines.
+QString StockCellKey(const QString &style, int colorId, int sizeId)
+{
+    return style.toUpper() + QLatin1Char('\x1f') + QString::number(colorId) + QLatin1Char('\x1f') + QString::number(sizeId);
+}
+
 } // namespace
 
 TBillDocument::TBillDocument(TOpData &op, TBillContext context, BillKind kind, int gridClientWidth, QObject *parent)
@@ -295,15 +301,74 @@ void TBillDocument::markShortage(int viewRow, int sizeFieldIndex)
     m_shortages.Mark(style, color, shortOf ? 1 : 0, sizeId);
 }
 
+QHash<QString, double> TBillDocument::availableStockOfLines(int storeId) const
+{
+    QHash<QString, double> available;
+    QStringList styles;
+    const int styleIndex = m_lines.fieldIndex(QStringLiteral("cInvCode"));
+    for (int row = 0; row < m_lines.recordCount(); ++row) {
+        const QString style = m_lines.valueAt(row, styleIndex).toString();
+        if (!style.isEmpty() && !styles.contains(style, Qt::CaseInsensitive))
+            styles << style;
+    }
+    constexpr int kStylesPerStatement = 400;
+    for (qsizetype at = 0; at < styles.size(); at += kStylesPerStatement) {
+        const QStringList slice = styles.mid(at, kStylesPerStatement);
+        QVariantList params{storeId};
+        for (const QString &s : slice)
+            params << s;
+        SqliteStatement st(m_op.database(), QStringLiteral("select cInvCode, ColorID, SizeID, iNum from OnHand where StoreID=? and cInvCode in (%1)")
+                                                .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        st.bind(params);
+        while (st.step())
+            available[StockCellKey(st.rawValue(0).toString(), st.rawValue(1).toInt(), st.rawValue(2).toInt())] += st.rawValue(3).toDouble();
+    }
+    if (m_new || m_key <= 0)
+        return available;
+    // What the stored bill took from this store while it counts goes back to it, as in availableStock.
+    auto stored = m_op.QueryDataParams(
+        QStringLiteral("select * from %1 where %2=? and iAuditing=1").arg(m_kind.headerTable, m_kind.keyColumn), {m_key});
+    if (stored->isEmpty())
+        return available;
+    int sign = 0;
+    for (const TStockSide &side : m_kind.stockSides)
+        if (stored->fieldByName(side.storeColumn).asInteger() == storeId)
+            sign += side.sign;
+    if (sign == 0)
+        return available;
+    SqliteStatement own(m_op.database(), QStringLiteral("select d.cInvCode, d.ColorID, s.SizeID, sum(s.iNum) from %1 d inner join %2 s"
+                                                        " on s.%3=d.%3 and s.ItemNo=d.ItemNo where d.%3=?"
+                                                        " group by d.cInvCode, d.ColorID, s.SizeID")
+                                             .arg(m_kind.lineTable(), m_kind.sizeTable(), m_kind.keyColumn));
+    own.bind({m_key});
+    while (own.step())
+        available[StockCellKey(own.rawValue(0).toString(), own.rawValue(1).toInt(), own.rawValue(2).toInt())] -= sign * own.rawValue(3).toDouble();
+    return available;
+}
+
 void TBillDocument::refreshShortages()
 {
     m_shortages.clear();
-    if (m_kind.shortageStoreColumn.isEmpty())
+    if (m_kind.shortageStoreColumn.isEmpty() || m_lines.recordCount() == 0)
         return;
-    for (int row = 0; row < m_lines.recordCount(); ++row)
-        for (int i = 0; i < m_lines.fieldCount(); ++i)
-            if (IsSizeField(m_lines.field(i)->fieldName()))
-                markShortage(row, i);
+    // One read of the stock for the whole bill, not one per cell: a bill of many lines shows at once.
+    const QHash<QString, double> available = availableStockOfLines(storeForShortage());
+    const int styleIndex = m_lines.fieldIndex(QStringLiteral("cInvCode"));
+    const int colorIndex = m_lines.fieldIndex(QStringLiteral("ColorID"));
+    for (int row = 0; row < m_lines.recordCount(); ++row) {
+        const QString style = m_lines.valueAt(row, styleIndex).toString();
+        if (style.isEmpty())
+            continue;
+        const int color = m_lines.valueAt(row, colorIndex).toInt();
+        for (int i = 0; i < m_lines.fieldCount(); ++i) {
+            const int sizeId = SizeIdOfField(m_lines.field(i)->fieldName());
+            const QVariant quantity = m_lines.valueAt(row, i);
+            if (sizeId == 0 || quantity.isNull())
+                continue;
+            if (std::llround(available.value(StockCellKey(style, color, sizeId)) * 100) < std::llround(quantity.toDouble() * 100))
+                m_shortages.Mark(style, color, 1, sizeId);
+        }
+    }
 }
 
 void TBillDocument::appendLine(const QString &style, int colorId, const QList<QPair<int, double>> &sizes,

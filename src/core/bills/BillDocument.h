@@ -7,6 +7,7 @@
 #include "core/data/FieldAttrib.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -63,6 +64,9 @@ public:
     // The stock a size cell can take from: the store's on-hand, plus what the stored bill itself
     // took there while it counts (an edited bill does not compete with its own earlier version).
     double availableStock(const QString &style, int colorId, int sizeId, int storeId) const;
+    // The same for every style, colour and size of the lines at once, keyed style (in capitals),
+    // colour and size joined by \x1f; a cell without stock is missing (0).
+    QHash<QString, double> availableStockOfLines(int storeId) const;
     // Marks every size cell of the lines against the stock of the kind's store.
     void refreshShortages();
 
