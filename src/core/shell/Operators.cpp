@@ -27,6 +27,7 @@ void SaveNewOperator(TDataSet &operators, const QString &password, const QString
 {
     if (password.trimmed() != confirmation.trimmed())
         throw AppError(QStringLiteral("两次密码输入不一致，请重新输入！"));
+    CheckPasswordCharacters(password);
     const QString name = operators.fieldByName(QStringLiteral("cUserName")).asString();
     if (name.isEmpty()) {
         ConfirmOk(QStringLiteral("用户名不能为空！"));
@@ -128,8 +129,14 @@ bool ChangePassword(TUserInfo &user, const QString &oldPassword, const QString &
         return false;
     }
     const QString stored = OpData().ReadOperatorPassword(user.userName).value_or(QString());
-    if (stored.compare(PasswordHash(user.userName, oldPassword), Qt::CaseInsensitive) != 0) {
+    if (!PasswordMatches(stored, user.userName, oldPassword)) {
         ShowWarning(QStringLiteral("原密码不正确！"));
+        return false;
+    }
+    try {
+        CheckPasswordCharacters(newPassword);
+    } catch (const AppError &e) {
+        ShowWarning(e.message());
         return false;
     }
     const QString hash = PasswordHash(user.userName, newPassword);

@@ -2,6 +2,8 @@
 #include "core/foundation/AppContext.h"
 #include "core/foundation/MessageService.h"
 #include "core/foundation/PasswordHash.h"
+#include "core/data/DataModule.h"
+#include "core/shell/LoginThrottle.h"
 #include "core/data/OpData.h"
 
 #include <QObject>
@@ -20,17 +22,33 @@ bool TUserInfo::CheckPassword(const QString &name, const QString &password) cons
         ConfirmOk(QStringLiteral("该用户不存在,请重新输入!"));
         return false;
     }
-    if (stored->compare(PasswordHash(name, password), Qt::CaseInsensitive) != 0) {
+    if (!PasswordMatches(*stored, name, password)) {
         ConfirmOk(QStringLiteral("密码错误,请重新输入!"));
         return false;
     }
     return true;
 }
 
+namespace {
+// Failed logins are counted per account set: the same name in another set is another operator.
+QString OpenAccountSetKey()
+{
+    return App().dm ? App().dm->databaseFile() : App().dataNetPath + App().accCode;
+}
+} // namespace
+
+qint64 TUserInfo::NextLoginWaitMs(const QString &name)
+{
+    return TLoginThrottle::instance().remainingMs(OpenAccountSetKey(), name);
+}
+
 bool TUserInfo::Login(const QString &name, const QString &password)
 {
-    if (!CheckPassword(name, password))
+    if (!CheckPassword(name, password)) {
+        TLoginThrottle::instance().recordFailure(OpenAccountSetKey(), name);
         return false;
+    }
+    TLoginThrottle::instance().recordSuccess(OpenAccountSetKey(), name);
     const OperatorRecord row = OpData().ReadOperator(name);
     userName = row.userName;
     passwordHash = row.password;

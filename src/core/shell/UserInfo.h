@@ -23,8 +23,11 @@ public:
     QString whCode;
 
     // Checks the password and, when it matches, fills the fields from the operator's row of
-    // the open account set. Returns false (after the message) when it does not.
+    // the open account set. Returns false (after the message) when it does not. Failures count
+    // towards the wait before the operator's next try (TLoginThrottle).
     bool Login(const QString &name, const QString &password);
+    // How long the operator's next login in the open account set still has to wait, in ms.
+    static qint64 NextLoginWaitMs(const QString &name);
     // False, after an acknowledgement message, when the operator does not exist or the
     // password (compared without regard to letter case) does not match.
     bool CheckPassword(const QString &name, const QString &password) const;

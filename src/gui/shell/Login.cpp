@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 {
@@ -37,6 +38,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_user, &QComboBox::currentTextChanged, this, &TfrmLogin::waitBeforeNextTry);
     loadOperators();
 }
 
@@ -58,15 +60,32 @@ void TfrmLogin::loadOperators()
 
 void TfrmLogin::btnOkClick()
 {
+    if (TUserInfo::NextLoginWaitMs(m_user->currentText()) > 0)
+        return;
     bool loggedIn = false;
     RunGuarded([&] { loggedIn = CurrentUser().Login(m_user->currentText(), m_password->text()); });
     if (!loggedIn) {
         m_password->setFocus();
         m_password->selectAll();
+        waitBeforeNextTry();
         return;
     }
     // Remembering the name is a convenience: a settings file that cannot be written must not
     // undo a login that succeeded.
     RunGuarded([&] { WriteConfig(QStringLiteral("UserName"), CurrentUser().userName); });
     accept();
+}
+
+// 确定 stays disabled, counting down, for as long as the next try has to wait.
+void TfrmLogin::waitBeforeNextTry()
+{
+    const qint64 wait = TUserInfo::NextLoginWaitMs(m_user->currentText());
+    if (wait <= 0) {
+        m_ok->setEnabled(true);
+        m_ok->setText(QStringLiteral("确定"));
+        return;
+    }
+    m_ok->setEnabled(false);
+    m_ok->setText(QStringLiteral("确定(%1)").arg((wait + 999) / 1000));
+    QTimer::singleShot(std::min<qint64>(wait, 1000), this, &TfrmLogin::waitBeforeNextTry);
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     void btnOkClick();
+    void waitBeforeNextTry();
 
     QComboBox *m_user;
     QLineEdit *m_password;

@@ -58,6 +58,7 @@ TEST(Login, RefusalsAreAcknowledgedAndLeaveTheUserUnchanged)
     TestAccountSet set;
     ScriptedMessages messages;
     AddOperator("Clerk", "pw");
+    AddOperator("Quest", "a?");
     struct Case {
         QString name, password, message;
     };
@@ -65,6 +66,8 @@ TEST(Login, RefusalsAreAcknowledgedAndLeaveTheUserUnchanged)
         {"Nobody", "", "该用户不存在,请重新输入!"},
         {"Clerk", "wrong", "密码错误,请重新输入!"},
         {"Clerk", "", "密码错误,请重新输入!"},
+        // A character GBK cannot hold once became "?", so this opened the account of "a?".
+        {"Quest", QString::fromUtf8("a\xF0\x9F\x98\x80"), "密码错误,请重新输入!"},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -213,6 +216,14 @@ TEST(Operators, NewOperatorRefusals)
         }
         EXPECT_EQ(list->state(), TDataSet::State::Insert);
     }
+    // A character outside GBK would be hashed as "?": "a한" and "a?" would be one password.
+    (*list)["cUserName"].setAsString("Bob");
+    try {
+        SaveNewOperator(*list, "a한", "a한");
+        ADD_FAILURE() << "saved";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "密码中的“한”不能用在密码里，请换用其他字符！");
+    }
     (*list)["cUserName"].setAsString("");
     EXPECT_THROW(SaveNewOperator(*list, " a", "a "), AbortError); // trimmed alike, but no name
     EXPECT_EQ(messages.last(), "用户名不能为空！");
@@ -252,6 +263,7 @@ TEST(Operators, ChangePassword)
         {"x", "abc", "abc", "原密码不正确！", false},
         {"", "abc", "abc", "密码修改成功！", true},
         {"ABC", "", "", "密码修改成功！", true}, // old password compared without case
+        {"", "密码\u2603", "密码\u2603", "密码中的“\u2603”不能用在密码里，请换用其他字符！", false},
     };
     QString current = "";
     for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include "core/foundation/AppContext.h"
 #include "gui/shell/EditPass.h"
 #include "gui/shell/FieldPermisson.h"
+#include "gui/shell/Login.h"
 #include "gui/shell/Navigation.h"
 #include "core/foundation/PasswordHash.h"
 #include "gui/shell/Purview.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -299,6 +301,31 @@ TEST_F(OperatorWindows, ChangePasswordWindow)
     EXPECT_EQ(messages.last(), "密码修改成功！");
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(set.op().ScalarText("select cPassword from Operator where cUserName='管理员'"), PasswordHash("管理员", "NEW"));
+}
+
+// Guessing passwords one after another gets slower and slower; the refusal itself stays the
+// acknowledgement the operator knows.
+TEST_F(OperatorWindows, RepeatedFailedLoginsMakeTheNextTryWait)
+{
+    TfrmLogin login;
+    login.show();
+    const auto tryPassword = [&](const QString &password) {
+        login.cbUser()->setCurrentIndex(login.cbUser()->findText("管理员"));
+        login.edtPassword()->setText(password);
+        QTest::keyClick(login.edtPassword(), Qt::Key_Return);
+    };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(login.btnOk()->isEnabled()) << i;
+        tryPassword("wrong");
+    }
+    EXPECT_EQ(messages.texts().count("密码错误,请重新输入!"), 3);
+    EXPECT_FALSE(login.btnOk()->isEnabled());
+    tryPassword("");                                  // even the right one waits
+    EXPECT_NE(login.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.shown.size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(login.btnOk()->isEnabled(), 5000);
+    tryPassword("");
+    EXPECT_EQ(login.result(), QDialog::Accepted);
 }
 
 TEST_F(OperatorWindows, LogViewerShowsNewestFirstAndReloadsAfterClearing)
