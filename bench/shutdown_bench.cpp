@@ -1,5 +1,5 @@
-// What closing the program costs on a large account set: the compaction (VACUUM into a scratch
-// file, then the content replaced in place) and the copy into the rotating backup slot.
+// What closing the program costs on a large account set: the compaction (VACUUM in place, under
+// the database's own lock) and the copy into the rotating backup slot.
 //   ./build/bench/shutdown_bench [size rows, default 2000000]
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
@@ -7,6 +7,7 @@
 #include "core/shell/AccountSetDatabase.h"
 #include "core/data/SqliteStatement.h"
 #include "core/shell/AccountBackup.h"
+#include "core/foundation/AppError.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -62,11 +63,16 @@ int main(int argc, char **argv)
         << QFileInfo(file).size() / (1024 * 1024) << " MB\n";
 
     timer.restart();
-    const bool compacted = CompactDatabase(file);
+    bool compacted = true;
+    try {
+        CompactAccountSetFile(file);
+    } catch (const AppError &) {
+        compacted = false;
+    }
     out << "compaction: " << timer.elapsed() << " ms (" << (compacted ? "done" : "failed") << "), file "
         << QFileInfo(file).size() / (1024 * 1024) << " MB\n";
     timer.restart();
-    const bool copied = RotatingBackup(file, dir.path(), QStringLiteral("bench"), QDate::currentDate());
+    const bool copied = RotatingBackup(file, dir.path() + QLatin1Char('/'), QStringLiteral("bench"), QDate::currentDate());
     out << "rotating backup: " << timer.elapsed() << " ms (" << (copied ? "done" : "failed") << ")\n";
 
     timer.restart();

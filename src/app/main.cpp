@@ -10,6 +10,7 @@
 #include "gui/shell/AppFormats.h"
 #include "gui/shell/Application.h"
 #include "core/shell/Config.h"
+#include "core/shell/DataFolderMove.h"
 #include "core/shell/DemoData.h"
 #include "gui/widgets/GuiResources.h"
 #include "gui/shell/Login.h"
@@ -71,6 +72,15 @@ int main(int argc, char **argv)
     TDM dm;
     App().dm = &dm;
     App().dataNetPath = ConfiguredDataNetPath();
+    // Before the demo is offered: the sets of the old place would otherwise meet a new demo set
+    // of the same code.
+    RunGuarded([] {
+        const TDataMoveReport moved = MoveDataFromBesideTheProgram();
+        if (const QString info = DataMoveInformation(moved); !info.isEmpty())
+            ShowInfo(info);
+        if (const QString warning = DataMoveWarning(moved); !warning.isEmpty())
+            ShowWarning(warning);
+    });
     OfferDemoAccountSet(App().dataNetPath);
 
     int result = 0;
@@ -107,7 +117,7 @@ int main(int argc, char **argv)
         }
     }
     // The main window is gone: close the set, compact it and keep today's copy.
-    CloseAccountSetAtExit(AppDataPath());
+    CloseAccountSetAtExit();
     App().dm = nullptr;
     SetMessageService(nullptr);
     return result;

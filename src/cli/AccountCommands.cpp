@@ -2,6 +2,7 @@
 // account sets of a data directory without the desktop program.
 #include "cli/CliCommand.h"
 #include "cli/CliSupport.h"
+#include "core/data/AccountSetLock.h"
 #include "core/data/DataModule.h"
 #include "core/data/DatabaseCopy.h"
 #include "core/data/DbDataSet.h"
@@ -68,43 +69,44 @@ const CliCommandRegistration newSet({
 
 const CliCommandRegistration backupSet({
     QStringLiteral("backup-set"),
-    QStringLiteral("<code> <file> [--data <dir>]  writes a consistent copy of an account set, even while it is in use"),
+    QStringLiteral("<code> <file> [--data <dir>]  writes a consistent copy of an account set, even while it is in use;"
+                   " the set itself is only read"),
     [](const QStringList &args, QTextStream &out, QTextStream &err) {
         return RunInDataDirectory(args, out, err, 2, 2, [&](const QString &dataDir, const QStringList &a) {
             TAccountList list(dataDir);
             TDbDataSet &ds = FindSet(list, a.at(0));
-            const QString code = Text(ds, "cAccCode");
             QString beginMonth = Text(ds, "cBeginDate");
             if (beginMonth.isEmpty())
                 beginMonth = QStringLiteral("2000.01");
-            const QString name = NewConnectionName(QStringLiteral("qelvo_cli_backup_"));
-            try {
-                QSqlDatabase db = OpenSqliteConnection(name, AccountDatabaseFile(dataDir, code));
-                WriteBackupAccountRow(db, beginMonth, QStringLiteral("2003.01"));
-                BackupDatabaseTo(db, QFileInfo(a.at(1)).absoluteFilePath());
-            } catch (...) {
-                CloseSqliteConnection(name);
-                throw;
-            }
-            CloseSqliteConnection(name);
+            const QString file = AccountDatabaseFile(dataDir, Text(ds, "cAccCode"));
+            const auto inUse = LockAccountSetShared(file);
+            BackupAccountSetFile(file, QFileInfo(a.at(1)).absoluteFilePath(), beginMonth, QStringLiteral("2003.01"));
             out << QStringLiteral("文件备份成功，请您注意把些保存好这个数据文件。") << '\n';
         });
     }});
 
 const CliCommandRegistration restoreSet({
     QStringLiteral("restore-set"),
-    QStringLiteral("<file> <code> <name> [--data <dir>]  makes a new account set from a backup file"),
+    QStringLiteral("<file> <code> (<name> | --replace) [--data <dir>]  makes a new account set from a backup file;"
+                   " with --replace the backup replaces the data of the existing set <code> (refused while the set"
+                   " is in use)"),
     [](const QStringList &args, QTextStream &out, QTextStream &err) {
         return RunInDataDirectory(args, out, err, 3, 3, [&](const QString &dataDir, const QStringList &a) {
             if (a.at(1).trimmed().isEmpty() || a.at(2).trimmed().isEmpty())
                 throw AppError(QStringLiteral("请将项目填写齐全！"));
             TAccountList list(dataDir);
+            const QString file = QFileInfo(a.at(0)).absoluteFilePath();
+            if (a.at(2) == QLatin1String("--replace")) {
+                FindSet(list, a.at(1));
+                RestoreBackupOverSelectedSet(list, file);
+                return;
+            }
             TDbDataSet &ds = list.dataSet();
             ds.append();
             ds.fieldByName(QStringLiteral("cAccCode")).setAsString(a.at(1));
             ds.fieldByName(QStringLiteral("cAccName")).setAsString(a.at(2));
             try {
-                RestoreAccountSetFromNewRow(list, QFileInfo(a.at(0)).absoluteFilePath());
+                RestoreAccountSetFromNewRow(list, file);
             } catch (...) {
                 if (ds.isEditing())
                     ds.cancel();
@@ -113,4 +115,46 @@ const CliCommandRegistration restoreSet({
         });
     }});
 
+const CliCommandRegistration compactSet({
+    QStringLiteral("compact-set"),
+    QStringLiteral("<code> [--data <dir>]  compacts an account set as the program does when it is left; refused"
+                   " while another program has the set open"),
+    [](const QStringList &args, QTextStream &out, QTextStream &err) {
+        return RunInDataDirectory(args, out, err, 1, 1, [&](const QString &dataDir, const QStringList &a) {
+            TAccountList list(dataDir);
+            const QString code = Text(FindSet(list, a.at(0)), "cAccCode");
+            const QString file = AccountDatabaseFile(dataDir, code);
+            const qint64 before = QFileInfo(file).size();
+            CompactAccountSetFile(file);
+            out << QStringLiteral("帐套 %1 已压缩：%2 KB → %3 KB\n")
+                       .arg(code)
+                       .arg(before / 1024)
+                       .arg(QFileInfo(file).size() / 1024);
+        });
+    }});
+
+const CliCommandRegistration deleteSet({
+    QStringLiteral("delete-set"),
+    QStringLiteral("<code> [--password <administrator's password>] [--data <dir>]  deletes an account set: its"
+                   " database, folder and list row; refused with a wrong password or while the set is in use"),
+    [](const QStringList &args, QTextStream &out, QTextStream &err) {
+        QStringList rest = args;
+        QString password;
+        if (const int at = rest.indexOf(QStringLiteral("--password")); at >= 0) {
+            if (at + 1 >= rest.size()) {
+                err << "--password needs a value\n";
+                return 2;
+            }
+            password = rest.at(at + 1);
+            rest.remove(at, 2);
+        }
+        return RunInDataDirectory(rest, out, err, 1, 1, [&](const QString &dataDir, const QStringList &a) {
+            TAccountList list(dataDir);
+            const QString code = Text(FindSet(list, a.at(0)), "cAccCode");
+            DeleteSelectedAccountSet(list, password);
+            out << QStringLiteral("帐套 %1 已删除。\n").arg(code);
+        });
+    }});
+
 } // namespace
+

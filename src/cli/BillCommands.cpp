@@ -137,10 +137,10 @@ void SetHeader(TDataSet &header, const QString &column, const QVariant &value)
         f->setValue(value);
 }
 
-int AddBill(const QStringList &args, QTextStream &out, QTextStream &)
+int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QStringList rest = args;
-    const QString dataDir = TakeDataDirectory(rest);
+    const QString dataDir = TakeDataDirectory(rest, err);
     const QString kindName = TakeOption(rest, QStringLiteral("--kind"));
     const QString store = TakeOption(rest, QStringLiteral("--store"));
     const QString storeIn = TakeOption(rest, QStringLiteral("--store-in"));
@@ -230,10 +230,10 @@ FoundBill FindBill(TOpData &op, const QString &code)
     throw AppError(QStringLiteral("没有这张单据：") + code);
 }
 
-int StateCommand(const QString &verb, const QStringList &args, QTextStream &out)
+int StateCommand(const QString &verb, const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QStringList rest = args;
-    const QString dataDir = TakeDataDirectory(rest);
+    const QString dataDir = TakeDataDirectory(rest, err);
     if (rest.size() != 2)
         throw AppError(QStringLiteral("用法：bill %1 <帐套> <单号>").arg(verb));
     CliAccountSet set(dataDir, rest.at(0));
@@ -263,10 +263,10 @@ QString Cell(const TField &f)
     return f.asString();
 }
 
-int ShowBill(const QStringList &args, QTextStream &out)
+int ShowBill(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QStringList rest = args;
-    const QString dataDir = TakeDataDirectory(rest);
+    const QString dataDir = TakeDataDirectory(rest, err);
     if (rest.size() != 2)
         throw AppError(QStringLiteral("用法：bill show <帐套> <单号>"));
     CliAccountSet set(dataDir, rest.at(0));
@@ -326,17 +326,17 @@ int RunBill(const QStringList &args, QTextStream &out, QTextStream &err)
     if (verb == QLatin1String("add"))
         return AddBill(rest, out, err);
     if (verb == QLatin1String("show"))
-        return ShowBill(rest, out);
+        return ShowBill(rest, out, err);
     if (QStringList{QStringLiteral("audit"), QStringLiteral("unaudit"), QStringLiteral("red"), QStringLiteral("delete")}.contains(verb))
-        return StateCommand(verb, rest, out);
+        return StateCommand(verb, rest, out, err);
     err << "unknown bill command: " << verb << "\n";
     return 2;
 }
 
-int RunStock(const QStringList &args, QTextStream &out, QTextStream &)
+int RunStock(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QStringList rest = args;
-    const QString dataDir = TakeDataDirectory(rest);
+    const QString dataDir = TakeDataDirectory(rest, err);
     if (!rest.isEmpty() && rest.first() == QLatin1String("recalc")) {
         if (rest.size() != 2)
             throw AppError(QStringLiteral("用法：stock recalc <帐套>"));

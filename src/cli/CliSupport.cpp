@@ -7,6 +7,7 @@
 #include "core/shell/AccountOpen.h"
 #include "core/shell/AccountSets.h"
 #include "core/shell/Config.h"
+#include "core/shell/DataFolderMove.h"
 
 #include <QDir>
 
@@ -41,7 +42,16 @@ std::optional<QString> ConsoleMessages::saveFileName(const QString &, const QStr
 
 std::optional<QString> ConsoleMessages::existingDirectory(const QString &, const QString &) { return std::nullopt; }
 
-QString TakeDataDirectory(QStringList &args)
+QString DefaultDataDirectory(QTextStream &err)
+{
+    const TDataMoveReport report = MoveDataFromBesideTheProgram();
+    for (const QString &text : {DataMoveInformation(report), DataMoveWarning(report)})
+        if (!text.isEmpty())
+            err << QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
+    return ConfiguredDataNetPath();
+}
+
+QString TakeDataDirectory(QStringList &args, QTextStream &err)
 {
     QString dir;
     const int at = args.indexOf(QStringLiteral("--data"));
@@ -51,7 +61,7 @@ QString TakeDataDirectory(QStringList &args)
         dir = args.at(at + 1);
         args.remove(at, 2);
     } else {
-        dir = ConfiguredDataNetPath();
+        dir = DefaultDataDirectory(err);
     }
     if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QDir::separator()))
         dir += QLatin1Char('/');
@@ -62,7 +72,7 @@ int RunInDataDirectory(const QStringList &args, QTextStream &out, QTextStream &e
                        const std::function<void(const QString &dataDir, const QStringList &args)> &body)
 {
     QStringList rest = args;
-    const QString dataDir = TakeDataDirectory(rest);
+    const QString dataDir = TakeDataDirectory(rest, err);
     if (rest.size() < minArgs || rest.size() > maxArgs) {
         err << "wrong number of arguments\n";
         return 2;

@@ -23,9 +23,13 @@ private:
     QTextStream &m_err;
 };
 
+// The data directory when no "--data" is given: the configured one, after the sets found in the
+// old place beside the program have been moved there (reported on err).
+QString DefaultDataDirectory(QTextStream &err);
+
 // Takes "--data <dir>" out of the arguments; the program's data directory otherwise. The
 // result ends with a separator.
-QString TakeDataDirectory(QStringList &args);
+QString TakeDataDirectory(QStringList &args, QTextStream &err);
 // Takes "<name> <value>" out of the arguments; empty when the option is not there.
 QString TakeOption(QStringList &args, const QString &name);
 

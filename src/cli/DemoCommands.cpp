@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/CliSupport.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/Config.h"
 #include "core/shell/DemoData.h"
@@ -21,7 +22,7 @@ int RunDemo(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     TDemoOptions options;
     bool ifMissing = false;
-    QString dataDir = ConfiguredDataNetPath();
+    QString dataDir;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         auto value = [&]() -> QString {
@@ -50,6 +51,8 @@ int RunDemo(const QStringList &args, QTextStream &out, QTextStream &err)
             return 2;
         }
     }
+    if (dataDir.isEmpty())
+        dataDir = DefaultDataDirectory(err);
     if (!dataDir.endsWith(QLatin1Char('/')))
         dataDir += QLatin1Char('/');
     QDir().mkpath(dataDir);

@@ -5,9 +5,8 @@
 #include "core/shell/AccountSetDatabase.h"
 #include "core/data/SimpleValueDB.h"
 #include "core/foundation/AppError.h"
+#include "core/shell/AccountSets.h"
 #include "core/shell/RightsCatalogue.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -15,16 +14,14 @@ namespace {
 // checks the rights catalogue, as opening it in the program does; returns the version reached.
 int UpgradeFile(const QString &file)
 {
+    // The chain makes what it misses, so a wrong file (the account-set list, another program's
+    // database) would be filled with account-set tables instead of refused.
+    CheckAccountSetFile(file);
     const QString name = NewConnectionName(QStringLiteral("qelvo_cli_"));
     int version = 0;
     try {
-        const QSqlDatabase db = OpenSqliteConnection(name, file);
+        const QSqlDatabase db = OpenAccountSetConnection(name, file);
         TOpData op(db);
-        // The chain makes what it misses, so a wrong file (the account-set list, another
-        // program's database) would be filled with account-set tables instead of refused.
-        const QStringList tables{QStringLiteral("TablesID"), QStringLiteral("Operator"), QStringLiteral("Inventory")};
-        if (!std::all_of(tables.begin(), tables.end(), [&](const QString &t) { return TableExists(db, t); }))
-            throw AppError(QStringLiteral("不是帐套数据库，未作任何改动：") + file);
         TSimpleValueDB settings(db);
         version = op.UpgradeSchema(settings);
         CheckRightsCatalogue(op);
@@ -57,7 +54,6 @@ const CliCommandRegistration upgrade{{
             err << "usage: upgrade <file>\n";
             return 2;
         }
-        CheckDatabaseFile(args.first());
         out << UpgradeFile(args.first()) << "\n";
         return 0;
     }}};

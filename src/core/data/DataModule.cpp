@@ -3,9 +3,13 @@
 #include "core/data/TextCollation.h"
 #include "core/foundation/AppError.h"
 
+#include "core/data/AccountSetLock.h"
+
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,7 +30,35 @@ void Exec(QSqlDatabase &db, const QString &sql)
     if (!q.exec(sql))
         throw AppError(q.lastError().text());
 }
+
+// SQLite's own busy handler sleeps longer and longer, up to 100 ms at a time: a process that
+// writes all the time keeps the lock nearly to itself, and the other may wait most of its
+// time-out for one short write. Short waits with a little jitter take the lock within a few
+// milliseconds of its release.
+int FairBusyWait(void *timeoutMs, int attempt)
+{
+    thread_local QElapsedTimer waited;
+    if (attempt == 0 || !waited.isValid())
+        waited.start();
+    if (waited.elapsed() >= reinterpret_cast<qintptr>(timeoutMs))
+        return 0;
+    sqlite3_sleep(QRandomGenerator::global()->bounded(1, 4));
+    return 1;
+}
+
+// The shared set-in-use locks of the connections opened on account sets, by connection name.
+QHash<QString, std::shared_ptr<TAccountSetLock>> &ConnectionLocks()
+{
+    static QHash<QString, std::shared_ptr<TAccountSetLock>> locks;
+    return locks;
+}
 } // namespace
+
+void UseFairBusyWait(sqlite3 *handle, int timeoutMs)
+{
+    if (handle)
+        sqlite3_busy_handler(handle, &FairBusyWait, reinterpret_cast<void *>(qintptr(timeoutMs)));
+}
 
 QString NewConnectionName(const QString &prefix)
 {
@@ -49,13 +81,14 @@ QSqlDatabase OpenSqliteConnection(const QString &connectionName, const QString &
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     // A second process sharing the file waits for the lock instead of failing at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         const QString message = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw AppError(QStringLiteral("打开数据库时出现错误!\r") + message);
     }
+    UseFairBusyWait(SqliteHandle(db), kBusyTimeoutMs);
     try {
         Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
         Exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
@@ -73,6 +106,16 @@ QSqlDatabase OpenSqliteConnection(const QString &connectionName, const QString &
     return db;
 }
 
+QSqlDatabase OpenAccountSetConnection(const QString &connectionName, const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        throw AppError(QStringLiteral("数据库文件不存在：") + file);
+    std::shared_ptr<TAccountSetLock> lock = LockAccountSetShared(file);
+    QSqlDatabase db = OpenSqliteConnection(connectionName, file);
+    ConnectionLocks().insert(connectionName, std::move(lock));
+    return db;
+}
+
 void CloseSqliteConnection(const QString &connectionName)
 {
     {
@@ -82,6 +125,7 @@ void CloseSqliteConnection(const QString &connectionName)
     }
     TransactionDepths().remove(connectionName);
     QSqlDatabase::removeDatabase(connectionName);
+    ConnectionLocks().remove(connectionName); // only once SQLite has let go of the file
 }
 
 void CheckDatabaseFile(const QString &file)
@@ -127,7 +171,7 @@ TDM::~TDM() { close(); }
 void TDM::openDatabase(const QString &file)
 {
     close();
-    OpenSqliteConnection(m_name, file);
+    OpenAccountSetConnection(m_name, file);
     m_file = file;
 }
 

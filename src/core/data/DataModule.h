@@ -14,8 +14,9 @@ public:
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
 
-    // Closes the current file and opens another account-set database. A missing file is an
-    // error (SQLite would otherwise make an empty one).
+    // Closes the current file and opens another account-set database, holding its set-in-use
+    // lock shared while it is open. A missing file is an error (SQLite would otherwise make an
+    // empty one).
     void openDatabase(const QString &file);
     void close();
     bool isOpen() const;
@@ -28,11 +29,21 @@ private:
     QString m_file;
 };
 
+// How long a connection waits for another process's lock before it gives up.
+inline constexpr int kBusyTimeoutMs = 30000;
+
 // Opens a connection of its own to a database file with the system's settings and functions.
 // With mustExist the file has to be there already. Throws AppError on failure.
 QSqlDatabase OpenSqliteConnection(const QString &connectionName, const QString &file, bool mustExist = true);
-// Closes and removes a connection opened with OpenSqliteConnection.
+// The same for an account set's database, holding the set-in-use lock shared until the
+// connection is closed (core/data/AccountSetLock.h). Throws AppError when the set is being
+// deleted, restored over or compacted.
+QSqlDatabase OpenAccountSetConnection(const QString &connectionName, const QString &file);
+// Closes and removes a connection opened with either of the above.
 void CloseSqliteConnection(const QString &connectionName);
+
+// Waits for another process's lock in short steps of a few milliseconds, up to timeoutMs.
+void UseFairBusyWait(sqlite3 *handle, int timeoutMs);
 
 // The raw handle of an open QSQLITE connection.
 sqlite3 *SqliteHandle(const QSqlDatabase &db);

@@ -1,14 +1,34 @@
 #include "core/shell/AccountBackup.h"
 #include "core/shell/AccountSets.h"
+#include "core/data/AccountSetLock.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 #include "core/data/DataModule.h"
-#include "core/data/DatabaseCopy.h"
 #include "core/data/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// The months go into the copy, never into the set: a backup must not need to write to what it
+// copies (a set another machine keeps busy, a set on a read-only medium).
+FinishCopy WriteMonthsInto(const QString &beginMonth, const QString &closingMonth)
+{
+    return [=](const QString &copy) {
+        const QString name = NewConnectionName(QStringLiteral("qelvo_backup_copy_"));
+        try {
+            WriteBackupAccountRow(OpenSqliteConnection(name, copy), beginMonth, closingMonth);
+        } catch (...) {
+            CloseSqliteConnection(name);
+            throw;
+        }
+        CloseSqliteConnection(name);
+    };
+}
+
+} // namespace
 
 QString ProposedBackupFileName(const QString &code, const QDate &day)
 {
@@ -26,59 +46,46 @@ void WriteBackupAccountRow(const QSqlDatabase &db, const QString &beginMonth, co
     transaction.commit();
 }
 
-void BackupOpenAccountSet(const QString &targetFile)
+void BackupOpenAccountSet(const QString &targetFile, int busyWaitMs)
 {
     if (!App().dm || !App().dm->isOpen())
         throw AppError(QStringLiteral("没有打开的帐套！"));
     if (App().beginMonth.isEmpty())
         App().beginMonth = QStringLiteral("2000.01");
-    const QSqlDatabase db = App().dm->database();
-    WriteBackupAccountRow(db, App().beginMonth, App().closingMonth);
-    BackupDatabaseTo(db, targetFile);
+    BackupDatabaseTo(App().dm->database(), targetFile, WriteMonthsInto(App().beginMonth, App().closingMonth),
+                     busyWaitMs);
 }
 
-QString CompactionTempFile(const QString &databaseFile)
+void BackupAccountSetFile(const QString &databaseFile, const QString &targetFile, const QString &beginMonth,
+                          const QString &closingMonth, int busyWaitMs)
 {
-    return QFileInfo(databaseFile).absolutePath() + QStringLiteral("/EFTemp.~mdb");
+    BackupDatabaseFileTo(databaseFile, targetFile, WriteMonthsInto(beginMonth, closingMonth), busyWaitMs);
 }
 
-bool CompactDatabase(const QString &databaseFile)
+void CompactAccountSetFile(const QString &databaseFile)
 {
-    const QString temp = CompactionTempFile(databaseFile);
-    if (QFileInfo::exists(temp) && !QFile::remove(temp))
-        return false;
-    bool done = false;
+    const QString action = QStringLiteral("压缩");
+    const auto lock = LockAccountSetExclusive(databaseFile, action);
     try {
-        const QString name = NewConnectionName(QStringLiteral("qelvo_compact_"));
-        try {
-            QSqlDatabase db = OpenSqliteConnection(name, databaseFile);
-            SqliteStatement vacuum(db, QStringLiteral("VACUUM INTO ?"));
-            vacuum.bind({temp});
-            vacuum.run();
-        } catch (...) {
-            CloseSqliteConnection(name);
-            throw;
-        }
-        CloseSqliteConnection(name);
-        // The compacted copy replaces the content in one transaction on the file itself, so a
-        // machine that has the set open sees the old or the new database, never a missing file.
-        ReplaceDatabaseContent(databaseFile, temp);
-        done = true;
-    } catch (const AppError &) {
+        // In place: a compacted copy renamed or copied back over the file would throw away
+        // whatever a program that does not know our lock (a sqlite3 shell) committed meanwhile.
+        VacuumDatabaseFile(databaseFile, 5000);
+    } catch (const DatabaseBusyError &) {
+        throw AppError(AccountSetInUseMessage(action));
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("压缩帐套失败：") + e.message());
     }
-    QFile::remove(temp);
-    return done;
 }
 
-QString RotatingBackupFile(const QString &appPath, const QString &code, const QDate &day)
+QString RotatingBackupFile(const QString &dataNetPath, const QString &code, const QDate &day)
 {
-    return QDir::cleanPath(appPath + QStringLiteral("/data/backup/")) + QLatin1Char('/') + code + QLatin1Char('_')
+    return QDir::cleanPath(BackupFolder(dataNetPath)) + QLatin1Char('/') + code + QLatin1Char('_')
         + QString::number(day.day() % 10) + QStringLiteral("_spData.mdb");
 }
 
-bool RotatingBackup(const QString &databaseFile, const QString &appPath, const QString &code, const QDate &day)
+bool RotatingBackup(const QString &databaseFile, const QString &dataNetPath, const QString &code, const QDate &day)
 {
-    const QString slot = RotatingBackupFile(appPath, code, day);
+    const QString slot = RotatingBackupFile(dataNetPath, code, day);
     if (!QDir().mkpath(QFileInfo(slot).absolutePath()))
         return false;
     try {

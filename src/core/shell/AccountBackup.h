@@ -1,4 +1,5 @@
 #pragma once
+#include "core/data/DatabaseCopy.h"
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -8,20 +9,26 @@
 // The file name proposed for a manual backup: code, "_", the day as "yyMMdd", "_spData.mdb".
 QString ProposedBackupFileName(const QString &code, const QDate &day);
 
-// Rewrites an account set's own one-row account table with the months a restore needs.
+// Rewrites a database's own one-row account table with the months a restore needs.
 void WriteBackupAccountRow(const QSqlDatabase &db, const QString &beginMonth, const QString &closingMonth);
 
 // Backs up the open account set (App()) into a file, replacing it. An empty start month
-// becomes "2000.01" for the rest of the process. The set stays open; the copy is a consistent
-// snapshot even while it is in use. Throws AppError when the copy cannot be made.
-void BackupOpenAccountSet(const QString &targetFile);
+// becomes "2000.01" for the rest of the process. The set is only read: the copy is a
+// consistent snapshot even while others use it, and the months are written into the copy.
+// Throws AppError (in Chinese) when the copy cannot be made, e.g. when another program keeps
+// the set locked for longer than busyWaitMs.
+void BackupOpenAccountSet(const QString &targetFile, int busyWaitMs = kCopyBusyWaitMs);
+// The same for an account set this process has not opened.
+void BackupAccountSetFile(const QString &databaseFile, const QString &targetFile, const QString &beginMonth,
+                          const QString &closingMonth, int busyWaitMs = kCopyBusyWaitMs);
 
-// The scratch file of the compaction, beside the database.
-QString CompactionTempFile(const QString &databaseFile);
-// Compacts a database file. Any failure leaves the file as it was and returns false.
-bool CompactDatabase(const QString &databaseFile);
+// Compacts an account set's database in place, under its set lock held alone and the
+// database's own exclusive lock. Throws AppError with the reason when another program has the
+// set open or the compaction fails; the file is then as it was.
+void CompactAccountSetFile(const QString &databaseFile);
 
-// The slot of the rotating backup for a day: appPath/data/backup/<code>_<day of month mod 10>_spData.mdb.
-QString RotatingBackupFile(const QString &appPath, const QString &code, const QDate &day);
+// The slot of the rotating backup for a day, in the data directory's backup folder:
+// <code>_<day of month mod 10>_spData.mdb.
+QString RotatingBackupFile(const QString &dataNetPath, const QString &code, const QDate &day);
 // Copies an account set into its slot for the day, replacing the copy of ten days earlier.
-bool RotatingBackup(const QString &databaseFile, const QString &appPath, const QString &code, const QDate &day);
+bool RotatingBackup(const QString &databaseFile, const QString &dataNetPath, const QString &code, const QDate &day);

@@ -55,7 +55,7 @@ bool OpenAccountSet(const QString &code, const QString &name, const QString &beg
 
 void AddAccountSetOpenStep(std::function<void()> step) { OpenSteps().append(std::move(step)); }
 
-void CloseAccountSetAtExit(const QString &backupBase)
+void CloseAccountSetAtExit()
 {
     AppContext &app = App();
     if (!app.dm || app.accCode.isEmpty())
@@ -67,8 +67,13 @@ void CloseAccountSetAtExit(const QString &backupBase)
     const QString file = AccountDatabaseFile(app.dataNetPath, app.accCode);
     if (!QFileInfo::exists(file))
         return;
-    CompactDatabase(file);
-    RotatingBackup(file, backupBase, app.accCode, QDate::currentDate());
+    // Someone else still working in the set is no fault of the user who leaves: the set is
+    // compacted by whoever leaves it last.
+    try {
+        CompactAccountSetFile(file);
+    } catch (const AppError &) {
+    }
+    RotatingBackup(file, app.dataNetPath, app.accCode, QDate::currentDate());
 }
 
 bool IsNetworkFileSystemType(qint64 statfsType)

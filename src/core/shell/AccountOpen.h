@@ -15,9 +15,10 @@ bool OpenAccountSet(const QString &code, const QString &name, const QString &beg
 // module); the step reads App() and throws AppError to fail the opening.
 void AddAccountSetOpenStep(std::function<void()> step);
 
-// At exit: closes the connection, compacts the open set's database and copies it to the
-// rotating backup under backupBase ("data/backup/" is appended). Failures are silent.
-void CloseAccountSetAtExit(const QString &backupBase);
+// At exit: closes the connection, compacts the open set's database (skipped while another
+// program has the set open) and copies it to the rotating backup in the data directory's backup
+// folder. Failures are silent.
+void CloseAccountSetAtExit();
 
 // SQLite's locking cannot be trusted on network file systems (NFS, SMB/CIFS and the like).
 bool IsNetworkFileSystemType(qint64 statfsType);

@@ -1,4 +1,5 @@
 #include "core/shell/AccountSets.h"
+#include "core/data/AccountSetLock.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/MessageService.h"
@@ -10,6 +11,7 @@
 #include "core/data/Schema.h"
 #include "core/shell/AccountSetDatabase.h"
 #include "core/data/SqliteStatement.h"
+#include "core/shell/NewAccountSet.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,18 +21,19 @@
 namespace {
 
 const QString kAdministrator = QStringLiteral("管理员");
+const QString kRestored = QStringLiteral("恢复数据成功！您现在可以打开恢复的帐套数据。");
 
 QString Field(const TDataSet &ds, const char *name) { return ds.fieldByName(QLatin1String(name)).asString(); }
 
-// Everything the program may leave beside a database file besides the file itself.
+// Everything SQLite may keep beside a database file besides the file itself.
 QStringList DatabaseFiles(const QString &file)
 {
-    return {file, file + QStringLiteral("-journal")};
+    return {file, file + QStringLiteral("-journal"), file + QStringLiteral("-wal"), file + QStringLiteral("-shm")};
 }
 
 // True when the password opens the set: its database holds exactly one administrator whose
-// hash matches. A set whose database is gone has nothing to check against. A database that
-// cannot be read is reported: refusing silently would look like a wrong password.
+// hash matches. A database that cannot be read is reported: refusing silently would look like
+// a wrong password.
 bool AdministratorPasswordMatches(const QString &databaseFile, const QString &password)
 {
     const QString name = NewConnectionName(QStringLiteral("qelvo_delete_"));
@@ -47,8 +50,7 @@ bool AdministratorPasswordMatches(const QString &databaseFile, const QString &pa
                        + QDir::toNativeSeparators(databaseFile) + QStringLiteral("\r") + e.message());
     }
     CloseSqliteConnection(name);
-    return hashes.size() == 1
-        && hashes.first().compare(PasswordHash(kAdministrator, password), Qt::CaseInsensitive) == 0;
+    return hashes.size() == 1 && PasswordMatches(hashes.first(), kAdministrator, password);
 }
 
 bool IsOpenHere(const QString &databaseFile)
@@ -57,38 +59,51 @@ bool IsOpenHere(const QString &databaseFile)
         && QFileInfo(App().dm->databaseFile()).absoluteFilePath() == QFileInfo(databaseFile).absoluteFilePath();
 }
 
-// The start month recorded in a backup (written there by every manual backup); empty when the
-// file has none.
-QString BackupBeginMonth(const QString &file)
+// What a backup records of its set for the list: the start month (written there by every
+// backup) and the company. Empty where the file has none.
+struct BackupFacts {
+    QString beginMonth;
+    QString company;
+};
+
+BackupFacts ReadBackupFacts(const QString &file)
 {
     const QString name = NewConnectionName(QStringLiteral("qelvo_restore_"));
-    QString month;
+    BackupFacts facts;
     try {
         QSqlDatabase db = OpenSqliteConnection(name, file);
-        SqliteStatement st(db, QStringLiteral("select cBeginDate from account"));
-        if (st.step())
-            month = st.value(0, FieldType::String).toString().trimmed();
+        SqliteStatement month(db, QStringLiteral("select cBeginDate from account"));
+        if (month.step())
+            facts.beginMonth = month.value(0, FieldType::String).toString().trimmed();
+        SqliteStatement company(db, QStringLiteral("select name from company"));
+        if (company.step())
+            facts.company = company.value(0, FieldType::String).toString().trimmed();
     } catch (const AppError &) {
     }
     CloseSqliteConnection(name);
-    return month;
+    return facts;
 }
 
-// Codes compare without regard to case (the list's key does, and so does a shared network
-// folder): "Shop1" and "SHOP1" would be two folders here but one set everywhere else.
-bool FolderExistsIgnoringCase(const QString &dataNetPath, const QString &code)
+// Takes the start month (also shown as 启用日期) and the company of the list row from what the
+// backup records: into empty fields, or over the row's own when the backup replaced its data.
+void TakeBackupFacts(TDataSet &ds, const QString &file, bool replacing)
 {
-    const QStringList folders = QDir(dataNetPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &f : folders)
-        if (f.compare(code, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const BackupFacts facts = ReadBackupFacts(file);
+    const auto take = [&](const char *field, const QString &value) {
+        if (!value.isEmpty() && (replacing || Field(ds, field).trimmed().isEmpty()))
+            ds.fieldByName(QLatin1String(field)).setAsString(value);
+    };
+    take("cBeginDate", facts.beginMonth);
+    take("cEndDate", facts.beginMonth);
+    take("cUnitName", facts.company);
 }
 
 // A code another row of the list already has is refused before any folder is made: otherwise
 // the user would be told "创建帐套成功！" and then that the row cannot be stored.
 void RefuseCodeInUse(const TAccountList &list, const QString &code)
 {
+    if (!IsValidAccountCode(code) || AccountFolderExists(list.dataNetPath(), code))
+        return; // the creation refuses these with its own message
     SqliteStatement st(list.connection(), QStringLiteral("select cAccName from account where cAccCode=?"));
     st.bind({code});
     if (st.step())
@@ -96,26 +111,14 @@ void RefuseCodeInUse(const TAccountList &list, const QString &code)
                            .arg(code, st.value(0, FieldType::String).toString()));
 }
 
-// Stores the list's pending row; when that fails (after its message) the folder just made for
-// it goes again, so that the user can correct the row and retry.
-void PostOrUndoFolder(TAccountList &list, const QString &code)
+// Stores the list's pending row for a set that is complete and in place. When the row cannot be
+// stored (after its message) the new set goes again, so that the user can correct the row and
+// retry.
+void PostNewSet(TAccountList &list, TNewAccountSet &made)
 {
-    auto undo = [&] {
-        for (const QString &f : DatabaseFiles(AccountDatabaseFile(list.dataNetPath(), code)))
-            QFile::remove(f);
-        QDir().rmdir(AccountFolder(list.dataNetPath(), code));
-    };
-    bool posted = false;
-    try {
-        posted = PostWithMessage(list.dataSet());
-    } catch (...) {
-        undo();
-        throw;
-    }
-    if (!posted) {
-        undo();
+    if (!PostWithMessage(list.dataSet()))
         Abort();
-    }
+    made.keep();
 }
 
 } // namespace
@@ -127,7 +130,7 @@ QString AccountDatabaseFile(const QString &dataNetPath, const QString &code)
 {
     return AccountFolder(dataNetPath, code) + QStringLiteral("/spData.mdb");
 }
-QString ManualBackupFolder(const QString &dataNetPath) { return dataNetPath + QStringLiteral("Backup"); }
+QString BackupFolder(const QString &dataNetPath) { return dataNetPath + QStringLiteral("Backup"); }
 
 void EnsureDataDirectory(const QString &dataNetPath)
 {
@@ -159,27 +162,22 @@ bool IsValidAccountCode(const QString &code)
     return true;
 }
 
-void CreateAccountSet(const QString &dataNetPath, const QString &code)
+void CheckAccountSetFile(const QString &file)
 {
-    if (!IsValidAccountCode(code))
-        throw AppError(QStringLiteral("帐套代码只能使用字母或数字！"));
-    const QString folder = AccountFolder(dataNetPath, code);
-    if (QFileInfo::exists(folder) || FolderExistsIgnoringCase(dataNetPath, code))
-        throw AppError(QStringLiteral("创建新帐套失败，与帐号代码同名目录已存在！"));
-    // A data directory whose template was taken away gets a fresh one, and a template that is
-    // no database of ours (a file copied in from elsewhere) is refused before anything is
-    // made: either way the user would get a set that can never be opened.
+    if (!QFileInfo::exists(file))
+        throw AppError(QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(file));
+    CheckDatabaseFile(file);
+    const QString name = NewConnectionName(QStringLiteral("qelvo_check_set_"));
+    bool ours = false;
     try {
-        EnsureDataDirectory(dataNetPath);
-        CheckDatabaseFile(AccountTemplateFile(dataNetPath));
-    } catch (const AppError &e) {
-        throw AppError(QStringLiteral("创建新帐套失败！创建新帐套的数据库时失败！\r") + e.message());
+        const QSqlDatabase db = OpenSqliteConnection(name, file);
+        ours = TableExists(db, QStringLiteral("TablesID")) && TableExists(db, QStringLiteral("Operator"))
+            && TableExists(db, QStringLiteral("Inventory"));
+    } catch (const AppError &) {
     }
-    if (!QDir().mkdir(folder))
-        throw AppError(QStringLiteral("创建新帐套失败！"));
-    if (!CopyFileOver(AccountTemplateFile(dataNetPath), AccountDatabaseFile(dataNetPath, code)))
-        throw AppError(QStringLiteral("创建新帐套失败！创建新帐套的数据库时失败！"));
-    ShowInfo(QStringLiteral("创建帐套成功！"));
+    CloseSqliteConnection(name);
+    if (!ours)
+        throw AppError(QStringLiteral("不是帐套数据库，未作任何改动：") + QDir::toNativeSeparators(file));
 }
 
 // --- the list --------------------------------------------------------------------------------
@@ -229,15 +227,17 @@ void CreateAccountSetFromNewRow(TAccountList &list)
 {
     TDbDataSet &ds = list.dataSet();
     const QString code = Field(ds, "cAccCode").trimmed();
-    if (IsValidAccountCode(code) && !FolderExistsIgnoringCase(list.dataNetPath(), code))
-        RefuseCodeInUse(list, code);
-    CreateAccountSet(list.dataNetPath(), code);
+    RefuseCodeInUse(list, code);
+    TNewAccountSet made(list.dataNetPath(), code);
+    made.copyTemplate();
     ds.fieldByName(QStringLiteral("cAccCode")).setAsString(code);
     // The month shown as 启用日期 is the month of the opening stock, which is what the set's
     // start month means; without it opening-stock bills would carry no month.
     if (Field(ds, "cBeginDate").trimmed().isEmpty())
         ds.fieldByName(QStringLiteral("cBeginDate")).setAsString(Field(ds, "cEndDate"));
-    PostOrUndoFolder(list, code);
+    made.place();
+    PostNewSet(list, made);
+    ShowInfo(QStringLiteral("创建帐套成功！"));
 }
 
 bool RenameAccountSet(TAccountList &list, const QString &name)
@@ -269,30 +269,53 @@ bool DeleteAccountSet(TAccountList &list)
     TDbDataSet &ds = list.dataSet();
     if (!ds.active() || ds.isEmpty())
         return false;
-    const QString code = Field(ds, "cAccCode");
-    if (!WarningOkCancel(QStringLiteral("您确实要删除该帐套吗？")))
+    // Which set is meant must be plain before anything is typed: the list may have moved on.
+    const QString question = QStringLiteral("您确实要删除该帐套吗？\r\r帐套：%1 %2").arg(Field(ds, "cAccCode"), Field(ds, "cAccName"));
+    if (!WarningOkCancel(question, DefaultAnswer::Cancel))
         return false;
     const std::optional<QString> password =
         InputBox(QStringLiteral("删除帐套"), QStringLiteral("请输入要删除帐套的管理员密码"), QString(), true);
     if (!password)
         return false;
+    DeleteSelectedAccountSet(list, *password);
+    return true;
+}
+
+void DeleteSelectedAccountSet(TAccountList &list, const QString &password)
+{
+    TDbDataSet &ds = list.dataSet();
+    if (!ds.active() || ds.isEmpty())
+        throw AppError(QStringLiteral("没有选中的帐套！"));
+    const QString code = Field(ds, "cAccCode");
     const QString file = AccountDatabaseFile(list.dataNetPath(), code);
+    const QString folder = AccountFolder(list.dataNetPath(), code);
     const bool hasDatabase = !code.isEmpty() && QFileInfo::exists(file);
-    if (hasDatabase && !AdministratorPasswordMatches(file, *password))
-        return false;
+    // Unlinking a file this process still works in would succeed here and orphan the open set.
+    if (hasDatabase && IsOpenHere(file))
+        throw AppError(QStringLiteral("删除数据库文件失败,可能正在使用中！"));
+    const QString action = QStringLiteral("删除");
+    std::unique_ptr<TAccountSetLock> lock;
+    if (!code.isEmpty() && QFileInfo::exists(folder))
+        lock = LockAccountSetExclusive(file, action);
     if (hasDatabase) {
-        // Unlinking a file this process still works in would succeed here and orphan the open set.
-        if (IsOpenHere(file))
-            throw AppError(QStringLiteral("删除数据库文件失败,可能正在使用中！"));
+        if (!AdministratorPasswordMatches(file, password))
+            throw AppError(QStringLiteral("管理员密码不正确，帐套没有删除！"));
+        std::unique_ptr<TExclusiveDatabaseLock> quiet;
+        try {
+            quiet = std::make_unique<TExclusiveDatabaseLock>(file, 2000);
+        } catch (const DatabaseBusyError &) {
+            throw AppError(AccountSetInUseMessage(action));
+        }
         for (const QString &f : DatabaseFiles(file))
             if (QFileInfo::exists(f) && !QFile::remove(f))
                 throw AppError(QStringLiteral("删除数据库文件失败,可能正在使用中！"));
     }
-    const QString folder = AccountFolder(list.dataNetPath(), code);
-    if (!code.isEmpty() && QFileInfo::exists(folder) && !QDir().rmdir(folder))
-        throw AppError(QStringLiteral("删除帐套目录时失败,可能目录非空！"));
+    if (!code.isEmpty() && QFileInfo::exists(folder)) {
+        QFile::remove(AccountSetLockFile(file)); // ours alone; the lock holds until we let go
+        if (!QDir().rmdir(folder))
+            throw AppError(QStringLiteral("删除帐套目录时失败,可能目录非空！"));
+    }
     ds.deleteRecord();
-    return true;
 }
 
 void RestoreAccountSetFromNewRow(TAccountList &list, const QString &backupFile)
@@ -302,22 +325,43 @@ void RestoreAccountSetFromNewRow(TAccountList &list, const QString &backupFile)
     // A missing, damaged or foreign file is refused before a folder or row is made for it.
     if (!QFileInfo::exists(backupFile))
         throw AppError(QStringLiteral("恢复数据时失败！备份文件不存在：") + backupFile);
-    CheckDatabaseFile(backupFile);
-    if (IsValidAccountCode(code) && !FolderExistsIgnoringCase(list.dataNetPath(), code))
-        RefuseCodeInUse(list, code);
-    CreateAccountSet(list.dataNetPath(), code);
+    CheckAccountSetFile(backupFile);
+    RefuseCodeInUse(list, code);
+    TNewAccountSet made(list.dataNetPath(), code);
+    // The file may be another set's database that a machine is writing to (restoring is also
+    // how a set is cloned): it is read as one snapshot, never byte by byte.
+    made.copyBackup(backupFile);
     ds.fieldByName(QStringLiteral("cAccCode")).setAsString(code);
-    if (Field(ds, "cBeginDate").trimmed().isEmpty())
-        ds.fieldByName(QStringLiteral("cBeginDate")).setAsString(BackupBeginMonth(backupFile));
-    PostOrUndoFolder(list, code);
-    if (QFileInfo::exists(backupFile)) {
-        // The file may be another set's database that a machine is writing to (restoring is
-        // also how a set is cloned): read it as one snapshot, never byte by byte.
-        try {
-            BackupDatabaseFileTo(backupFile, AccountDatabaseFile(list.dataNetPath(), code));
-        } catch (const AppError &) {
-            throw AppError(QStringLiteral("恢复数据时失败！"));
-        }
-        ShowInfo(QStringLiteral("恢复数据成功！您现在可以打开恢复的帐套数据。"));
+    TakeBackupFacts(ds, made.databaseFile(), false);
+    made.place();
+    PostNewSet(list, made);
+    ShowInfo(kRestored);
+}
+
+void RestoreBackupOverSelectedSet(TAccountList &list, const QString &backupFile)
+{
+    TDbDataSet &ds = list.dataSet();
+    if (!ds.active() || ds.isEmpty())
+        throw AppError(QStringLiteral("没有选中的帐套！"));
+    if (!QFileInfo::exists(backupFile))
+        throw AppError(QStringLiteral("恢复数据时失败！备份文件不存在：") + backupFile);
+    CheckAccountSetFile(backupFile);
+    const QString file = AccountDatabaseFile(list.dataNetPath(), Field(ds, "cAccCode"));
+    if (!QFileInfo::exists(file))
+        throw AppError(QStringLiteral("恢复数据时失败！帐套的数据库不存在：") + file);
+    const QString action = QStringLiteral("恢复");
+    const auto lock = LockAccountSetExclusive(file, action);
+    try {
+        // One transaction on the set's file: a failure leaves it as it was.
+        ReplaceDatabaseContent(file, backupFile, 2000);
+    } catch (const DatabaseBusyError &) {
+        throw AppError(AccountSetInUseMessage(action));
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("恢复数据时失败！\r") + e.message());
     }
+    ds.edit();
+    TakeBackupFacts(ds, file, true);
+    if (!PostWithMessage(ds))
+        ds.cancel();
+    ShowInfo(kRestored);
 }

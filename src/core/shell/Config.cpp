@@ -26,66 +26,109 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-// The file as text (GBK, or UTF-8 from an editor that saves it).
-struct ConfigText {
-    QStringList lines;
-    bool crlf = false;
-    bool exists = false;
+// The file as lines of bytes, each decoded on its own. A hand-edited file may mix encodings (a
+// line pasted from elsewhere, bytes of another code page), and writing one setting must leave
+// the bytes of every other line as they were: decoded and encoded again, what is no GBK would
+// come back as U+FFFD for good.
+struct ConfigLine {
+    QByteArray bytes;     // without the line break
+    QByteArray ending;    // "\n", "\r\n", or empty for a last line without one
+    QString text;
 };
 
-// GBK as every other copy of the program expects; a text GBK cannot hold (a rare character in
-// a name) is written as UTF-8 with a byte-order mark instead of being turned into "?".
-QByteArray EncodeConfigText(const QString &text)
+struct ConfigContent {
+    QByteArray bom;
+    QList<ConfigLine> lines;
+    bool utf8 = false;    // new text is written as UTF-8 rather than GBK
+    QByteArray eol = "\n";
+};
+
+bool IsUtf8(const QByteArray &bytes)
 {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    (void)QString(utf8.decode(bytes));
+    return !utf8.hasError();
+}
+
+QString DecodeLine(const QByteArray &bytes, bool utf8File)
+{
+    return utf8File ? QString::fromUtf8(bytes) : DecodeLegacyText(bytes);
+}
+
+// GBK as every other copy of the program expects, or UTF-8 in a file written in UTF-8. A text
+// GBK cannot hold (a rare character in a name) is written as UTF-8 on its own line instead of
+// being turned into "?": lines are decoded one by one.
+QByteArray EncodeLine(const QString &text, bool utf8File)
+{
+    if (utf8File)
+        return text.toUtf8();
     QStringEncoder gbk("GBK");
     QByteArray bytes = gbk.encode(text);
     if (!gbk.hasError())
         return bytes;
-    return kUtf8Bom + text.toUtf8();
+    return text.toUtf8();
 }
 
-ConfigText ReadConfigText(const QString &path)
+ConfigContent ReadConfigContent(const QString &path)
 {
-    ConfigText result;
+    ConfigContent content;
     if (path.isEmpty())
-        return result;
+        return content;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return result;
-    result.exists = true;
-    const QString text = DecodeLegacyText(file.readAll());
-    result.crlf = text.contains(QLatin1String("\r\n"));
-    result.lines = text.split(QLatin1Char('\n'));
-    for (QString &line : result.lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    // A final line break leaves an empty last element; it is no line of its own.
-    if (!result.lines.isEmpty() && result.lines.last().isEmpty())
-        result.lines.removeLast();
-    return result;
+        return content;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kUtf8Bom)) {
+        content.bom = kUtf8Bom;
+        bytes.remove(0, kUtf8Bom.size());
+    }
+    bool nonAscii = false;
+    for (const char c : std::as_const(bytes))
+        nonAscii = nonAscii || (uchar(c) & 0x80);
+    content.utf8 = !content.bom.isEmpty() || (nonAscii && IsUtf8(bytes));
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        ConfigLine line;
+        line.bytes = bytes.mid(at, end < 0 ? -1 : end - at);
+        if (end >= 0) {
+            line.ending = "\n";
+            if (line.bytes.endsWith('\r')) {
+                line.bytes.chop(1);
+                line.ending = "\r\n";
+                content.eol = "\r\n";
+            }
+        }
+        line.text = DecodeLine(line.bytes, content.utf8);
+        content.lines.append(line);
+        at = end < 0 ? bytes.size() : end + 1;
+    }
+    return content;
 }
 
 // The index of the first line whose name (the text before the first "=") is the key.
-int FindKeyLine(const QStringList &lines, const QString &key)
+int FindKeyLine(const QList<ConfigLine> &lines, const QString &key)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        const int eq = lines.at(i).indexOf(QLatin1Char('='));
+        const QString &text = lines.at(i).text;
+        const int eq = text.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
-        if (QStringView(lines.at(i)).left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+        if (QStringView(text).left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
+// Values are trimmed: "DataNetPath = /srv/qelvo/" names /srv/qelvo/, not a folder " /srv".
 QString ValueIn(const QString &path, const QString &key)
 {
-    const ConfigText text = ReadConfigText(path);
-    const int i = FindKeyLine(text.lines, key);
+    const ConfigContent content = ReadConfigContent(path);
+    const int i = FindKeyLine(content.lines, key);
     if (i < 0)
         return QString();
-    const QString &line = text.lines.at(i);
-    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+    const QString &text = content.lines.at(i).text;
+    return text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
 bool HasLineBreak(const QString &text)
@@ -160,38 +203,42 @@ void WriteConfig(const QString &key, const QString &value)
         throw AppError(QStringLiteral("配置项的值不能包含换行：") + key);
 
     const QString path = ConfigFilePath();
-    ConfigText text = ReadConfigText(path);
-    const int i = FindKeyLine(text.lines, name);
+    ConfigContent content = ReadConfigContent(path);
+    const int i = FindKeyLine(content.lines, name);
     if (value.isEmpty()) {
         if (i < 0)
             return;
-        text.lines.removeAt(i);
+        content.lines.removeAt(i);
     } else if (i >= 0) {
-        const QString &line = text.lines.at(i);
-        const QString newLine = line.left(line.indexOf(QLatin1Char('=')) + 1) + value;
-        if (newLine == line)
+        // The name keeps its spelling and bytes; "=" is never part of a GBK or UTF-8 sequence.
+        ConfigLine &line = content.lines[i];
+        const QByteArray bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + EncodeLine(value, content.utf8);
+        if (bytes == line.bytes)
             return;
-        text.lines[i] = newLine;
+        line.bytes = bytes;
     } else {
-        text.lines.append(name + QLatin1Char('=') + value);
+        if (!content.lines.isEmpty() && content.lines.last().ending.isEmpty())
+            content.lines.last().ending = content.eol;
+        content.lines.append({EncodeLine(name + QLatin1Char('=') + value, content.utf8), content.eol, QString()});
     }
 
-    const QString eol = text.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString content;
-    for (const QString &line : std::as_const(text.lines))
-        content += line + eol;
+    QByteArray bytes = content.bom;
+    for (const ConfigLine &line : std::as_const(content.lines))
+        bytes += line.bytes + line.ending;
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeConfigText(content)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         throw AppError(QStringLiteral("无法写入配置文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\r')
                        + file.errorString());
 }
+
+QString DefaultDataNetPath() { return UserDataPath() + QStringLiteral("data/"); }
 
 QString ConfiguredDataNetPath()
 {
     const QString configured = ReadConfig(QStringLiteral("DataNetPath"));
     if (!configured.isEmpty())
         return configured;
-    return AppDataPath() + QStringLiteral("data/");
+    return DefaultDataNetPath();
 }

@@ -4,11 +4,12 @@
 // Where the program and its per-machine files live, and the per-machine settings file
 // EFCONFIG.TXT ("name=value" lines, GBK text).
 //
-// The program folder is where an administrator puts EFCONFIG.TXT and data/ on a shop PC. An
-// installed copy (e.g. under /usr or /opt) cannot write there, so its per-machine files move to
-// the user's XDG data folder (~/.local/share/qelvo/): EFCONFIG.TXT, data/ and data/backup/.
-// A settings file beside such an installed program is still read, beneath the user's file, so
-// that an installation can preset DataNetPath for every user of the machine.
+// The program folder is where an administrator puts EFCONFIG.TXT on a shop PC. An installed
+// copy (e.g. under /usr or /opt) cannot write there, so its settings file moves to the user's
+// XDG data folder (~/.local/share/qelvo/). A settings file beside such an installed program is
+// still read, beneath the user's file, so that an installation can preset DataNetPath for every
+// user of the machine. The account sets and their backups live in the user's data folder
+// unless DataNetPath names another.
 
 // The folder of the executable, with a trailing separator ("/" stays "/", never "").
 QString AppPath();
@@ -39,7 +40,11 @@ QString ReadConfig(const QString &key);
 // cannot be stored as one line, or the file cannot be written.
 void WriteConfig(const QString &key, const QString &value);
 
+// The data directory of a machine whose settings name none: the user's data folder + "data/".
+// Never beside the program: a build folder is wiped and made anew, and every account set and
+// backup in it would go with it.
+QString DefaultDataNetPath();
 // The data directory: the key DataNetPath as written (the account code is appended to it
 // directly, so a value without a trailing separator glues the code to the folder name), or
-// AppDataPath() + "data/" when the key is missing.
+// DefaultDataNetPath() when the key is missing.
 QString ConfiguredDataNetPath();

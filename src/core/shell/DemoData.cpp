@@ -1,6 +1,7 @@
 #include "core/shell/DemoData.h"
 #include "core/shell/AccountSets.h"
 #include "core/bills/DemoBills.h"
+#include "core/shell/NewAccountSet.h"
 #include "core/data/DataModule.h"
 #include "core/data/DbDataSet.h"
 #include "core/data/SqliteStatement.h"
@@ -614,38 +615,33 @@ bool CreateDemoAccountSet(const QString &dataNetPath, const TDemoOptions &option
     TAccountList list(dataNetPath);
     if (list.locate(options.code))
         return false;
-    CreateAccountSet(dataNetPath, options.code);
-    const QString folder = AccountFolder(dataNetPath, options.code);
-    // Until the list row is stored nothing points at the new folder; a failure takes it away
-    // again so that the next attempt starts clean.
-    try {
-        QString company;
-        {
-            const QString connection = NewConnectionName(QStringLiteral("qelvo_demo_"));
-            try {
-                company = FillDemoData(OpenSqliteConnection(connection, AccountDatabaseFile(dataNetPath, options.code)),
-                                       options)
-                              .companyName;
-            } catch (...) {
-                CloseSqliteConnection(connection);
-                throw;
-            }
+    // Filling takes a while; until the set is complete it lies under a scratch name, so that an
+    // interrupted run leaves nothing that blocks the code.
+    TNewAccountSet made(dataNetPath, options.code);
+    made.copyTemplate();
+    QString company;
+    {
+        const QString connection = NewConnectionName(QStringLiteral("qelvo_demo_"));
+        try {
+            company = FillDemoData(OpenSqliteConnection(connection, made.databaseFile()), options).companyName;
+        } catch (...) {
             CloseSqliteConnection(connection);
+            throw;
         }
-        const QString month = QDate::currentDate().toString(QStringLiteral("yyyy.MM"));
-        // The set begins with the opening stock of its bills' first month.
-        const QString begin = DemoBillsStart(options).toString(QStringLiteral("yyyy.MM"));
-        TDbDataSet &ds = list.dataSet();
-        ds.append();
-        ds.fieldByName(QStringLiteral("cAccCode")).setAsString(options.code);
-        ds.fieldByName(QStringLiteral("cAccName")).setAsString(options.name);
-        ds.fieldByName(QStringLiteral("cBeginDate")).setAsString(begin);
-        ds.fieldByName(QStringLiteral("cEndDate")).setAsString(month);
-        ds.fieldByName(QStringLiteral("cUnitName")).setAsString(company);
-        ds.post();
-    } catch (...) {
-        QDir(folder).removeRecursively();
-        throw;
+        CloseSqliteConnection(connection);
     }
+    made.place();
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy.MM"));
+    // The set begins with the opening stock of its bills' first month.
+    const QString begin = DemoBillsStart(options).toString(QStringLiteral("yyyy.MM"));
+    TDbDataSet &ds = list.dataSet();
+    ds.append();
+    ds.fieldByName(QStringLiteral("cAccCode")).setAsString(options.code);
+    ds.fieldByName(QStringLiteral("cAccName")).setAsString(options.name);
+    ds.fieldByName(QStringLiteral("cBeginDate")).setAsString(begin);
+    ds.fieldByName(QStringLiteral("cEndDate")).setAsString(month);
+    ds.fieldByName(QStringLiteral("cUnitName")).setAsString(company);
+    ds.post();
+    made.keep();
     return true;
 }

@@ -13,7 +13,7 @@
 void RunBackupAccountSet(QWidget *)
 {
     RunGuarded([] {
-        const QString folder = ManualBackupFolder(App().dataNetPath);
+        const QString folder = BackupFolder(App().dataNetPath);
         QDir().mkpath(folder);
         const QString proposed = folder + QLatin1Char('/') + ProposedBackupFileName(App().accCode, QDate::currentDate());
         std::optional<QString> file;
@@ -38,7 +38,7 @@ void RunBackupAccountSet(QWidget *)
 void RunRestoreAccountSet(TAccountList &list, QWidget *parent)
 {
     // Where manual backups are offered to go is where a restore starts looking.
-    const QString folder = ManualBackupFolder(list.dataNetPath());
+    const QString folder = BackupFolder(list.dataNetPath());
     const std::optional<QString> file = Messages().openFileName(
         QStringLiteral("恢复帐套"), QDir(folder).exists() ? folder : QString(), QStringLiteral("数据库文件(*.MDB *.mdb)"));
     if (!file || file->isEmpty())

@@ -46,7 +46,7 @@ TEST(AccountCommands, CreateListBackUpAndRestore)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("R2/spData.mdb")));
 
     r = Cli({"list-sets"}, data);
-    EXPECT_EQ(r.out, "Shop1\t一号店\t2024.02\t2024.02\t\nR2\t恢复的\t2024.02\t\t\n");
+    EXPECT_EQ(r.out, "Shop1\t一号店\t2024.02\t2024.02\t\nR2\t恢复的\t2024.02\t2024.02\t\n");
 
     r = Cli({"restore-set", dir.filePath("none.mdb"), "R3", "x"}, data);
     EXPECT_EQ(r.exitCode, 1);

@@ -285,11 +285,21 @@ TEST(AccountDelete, PasswordIsCheckedAgainstTheSetsOwnAdministrator)
         CloseSqliteConnection(name);
     }
     ASSERT_TRUE(list.locate("D1"));
+    messages.clear();
 
     messages.inputs.enqueue(QString("wrong"));
-    EXPECT_FALSE(DeleteAccountSet(list));            // silently refused
+    try {
+        DeleteAccountSet(list);
+        ADD_FAILURE() << "deleted";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "管理员密码不正确，帐套没有删除！");
+    }
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(Rows(list), 1);
+    // The question names the set it is about, and Enter answers it with 取消.
+    EXPECT_EQ(messages.shown.first().text, "您确实要删除该帐套吗？\r\r帐套：D1 删");
+    EXPECT_EQ(messages.shown.first().kind, IMessageService::Kind::WarningConfirm);
+    EXPECT_EQ(messages.shown.first().answer, DefaultAnswer::Cancel);
 
     messages.answers.enqueue(false);                 // "您确实要删除该帐套吗？" cancelled
     EXPECT_FALSE(DeleteAccountSet(list));
@@ -299,7 +309,7 @@ TEST(AccountDelete, PasswordIsCheckedAgainstTheSetsOwnAdministrator)
     EXPECT_TRUE(DeleteAccountSet(list));
     EXPECT_FALSE(QFileInfo::exists(data.path() + "D1"));
     EXPECT_EQ(Rows(TAccountList(data.path())), 0);
-    EXPECT_EQ(messages.shown.last().text, "您确实要删除该帐套吗？");
+    EXPECT_EQ(messages.shown.last().text, "您确实要删除该帐套吗？\r\r帐套：D1 删");
     EXPECT_EQ(messages.dialogCaptions.last(), "删除帐套|请输入要删除帐套的管理员密码");
 }
 
@@ -405,12 +415,57 @@ TEST(AccountBackup, CopyOfASetInUseIsAConsistentSnapshot)
     EXPECT_NO_THROW(CheckDatabaseFile(target));
     EXPECT_EQ(ScalarIn(target, "select group_concat(UserName) from syslog"), "committed");
 
-    // A backup that cannot be written leaves the earlier one as it was.
+    // A backup that cannot be made leaves the earlier one as it was.
     const QByteArray earlier = Bytes(target);
-    QDir(set.dataDir()).mkpath("blocked/snapshot.mdb.part/inside");
-    EXPECT_THROW(BackupDatabaseTo(set.db(), set.dataDir() + "blocked/snapshot.mdb"), AppError);
     EXPECT_THROW(BackupOpenAccountSet(set.dataDir() + "no/such/folder/x.mdb"), AppError);
     EXPECT_EQ(Bytes(target), earlier);
+}
+
+// A set another program keeps locked (in the middle of a long write) cannot be copied: the user
+// is told so in Chinese, not with SQLite's text, and the earlier backup stays as it was.
+TEST(AccountBackup, ABusySetIsRefusedWithAChineseMessage)
+{
+    TestAccountSet set;
+    const QString target = set.dataDir() + "copy.mdb";
+    BackupOpenAccountSet(target);
+    const QByteArray earlier = Bytes(target);
+    {
+        TExclusiveDatabaseLock writing(set.databaseFile(), 1000);
+        for (auto backUp : {+[](const QString &t) { BackupOpenAccountSet(t, 200); },
+                            +[](const QString &t) { BackupAccountSetFile(App().dm->databaseFile(), t, "", "", 200); }}) {
+            try {
+                backUp(target);
+                ADD_FAILURE() << "copied";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.message(), "帐套正在被其他用户写入，现在不能复制，请稍后再试。");
+            }
+        }
+    }
+    EXPECT_EQ(Bytes(target), earlier);
+    EXPECT_EQ(QDir(set.dataDir()).entryList({"copy.mdb*"}, QDir::Files), QStringList{"copy.mdb"});
+}
+
+// A backup only reads the set: another machine reading it for as long as it likes does not
+// stop it, and the set's file is the same afterwards; the copy alone carries the months.
+TEST(AccountBackup, ReadsTheSetWithoutWritingToIt)
+{
+    TestAccountSet set;
+    App().beginMonth = "2024.02";
+    const QString name = NewConnectionName("test_reader_");
+    QSqlDatabase reader = OpenSqliteConnection(name, set.databaseFile());
+    {
+        SqliteStatement(reader, "begin").run();
+        SqliteStatement(reader, "select count(*) from Operator").step(); // holds the read lock till commit
+        const QByteArray before = Bytes(set.databaseFile());
+        const QString target = set.dataDir() + "copy.mdb";
+        BackupOpenAccountSet(target);
+        EXPECT_EQ(Bytes(set.databaseFile()), before);
+        EXPECT_EQ(ScalarIn(target, "select cBeginDate||'|'||cEndDate from account"), "2024.02|2003.01");
+        SqliteStatement(reader, "commit").run();
+    }
+    reader = QSqlDatabase();
+    CloseSqliteConnection(name);
+    EXPECT_EQ(set.op().ScalarInt("select count(*) from account"), 0);
 }
 
 TEST(AccountBackup, TheOpenDatabaseItselfIsRefusedAsTarget)
@@ -428,25 +483,57 @@ TEST(AccountBackup, TheOpenDatabaseItselfIsRefusedAsTarget)
     EXPECT_EQ(ScalarIn(set.databaseFile(), "select UserName from syslog where SysLogID=5"), "after");
 }
 
-TEST(AccountRestore, DamagedFileIsRefusedBeforeAnythingIsMade)
+// What is restored must be an account set: opening anything else (an empty file, the list of
+// sets, another program's database) half-applies the upgrade chain and fails for good.
+TEST(AccountRestore, FilesThatAreNoAccountSetAreRefusedBeforeAnythingIsMade)
 {
     DataDir data;
     ScriptedMessages messages;
     TAccountList list(data.path());
-    const QString bad = data.path() + "bad.mdb";
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(8192, 'x'));
-    f.close();
-    for (const QString &file : QStringList{bad, data.path() + "absent.mdb"}) {
+    const auto write = [&](const QString &name, const QByteArray &bytes) -> QString {
+        QFile f(data.path() + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return data.path() + name;
+    };
+    const QString foreign = data.path() + "kunden.db";
+    {
+        const QString name = NewConnectionName("test_foreign_");
+        QSqlDatabase db = OpenSqliteConnection(name, foreign, false);
+        SqliteStatement(db, "create table Kunden(Name text)").run();
+        db = QSqlDatabase();
+        CloseSqliteConnection(name);
+    }
+    struct Case {
+        const char *what;
+        QString file;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"damaged", write("bad.mdb", QByteArray(8192, 'x')), "数据库文件已损坏"},
+        {"absent", data.path() + "absent.mdb", "恢复数据时失败！备份文件不存在"},
+        {"empty", write("empty.mdb", QByteArray()), "不是帐套数据库"},
+        {"the list of sets", data.path() + "spsys.mdb", "不是帐套数据库"},
+        {"another program's", foreign, "不是帐套数据库"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = Bytes(c.file);
         TDbDataSet &ds = list.dataSet();
         ds.append();
         ds["cAccCode"].setAsString("R1");
         ds["cAccName"].setAsString("恢复");
-        EXPECT_THROW(RestoreAccountSetFromNewRow(list, file), AppError);
+        try {
+            RestoreAccountSetFromNewRow(list, c.file);
+            ADD_FAILURE() << "restored";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
         ds.cancel();
-        EXPECT_FALSE(QFileInfo::exists(data.path() + "R1"));
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         EXPECT_EQ(Rows(TAccountList(data.path())), 0);
+        EXPECT_EQ(Bytes(c.file), before);
+        EXPECT_FALSE(messages.saw("恢复数据成功！您现在可以打开恢复的帐套数据。"));
     }
 }
 
@@ -458,6 +545,7 @@ TEST(AccountRestore, RestoredSetHoldsTheBackupsData)
     {
         TestAccountSet source;
         source.op().ExecCommand("insert into syslog(SysLogID,UserName) values(7,'来自备份')");
+        source.op().ExecCommand("update company set name='锦衣服饰'");
         App().beginMonth = "2023.07";
         backup = data.path() + "src_240101_spData.mdb";
         BackupOpenAccountSet(backup);
@@ -469,11 +557,14 @@ TEST(AccountRestore, RestoredSetHoldsTheBackupsData)
     ds["cAccName"].setAsString("恢复的");
     RestoreAccountSetFromNewRow(list, backup);
     EXPECT_EQ(ScalarIn(data.path() + "R2/spData.mdb", "select UserName from syslog where SysLogID=7"), "来自备份");
-    EXPECT_TRUE(messages.saw("创建帐套成功！"));
-    EXPECT_EQ(messages.last(), "恢复数据成功！您现在可以打开恢复的帐套数据。");
+    // One message for one restore.
+    EXPECT_EQ(messages.texts(), QStringList{"恢复数据成功！您现在可以打开恢复的帐套数据。"});
+    // The list shows the restored set as it shows one made here: start month and company.
     TAccountList reread(data.path());
     ASSERT_TRUE(reread.locate("R2"));
     EXPECT_EQ(reread.dataSet()["cBeginDate"].asString(), "2023.07");
+    EXPECT_EQ(reread.dataSet()["cEndDate"].asString(), "2023.07");
+    EXPECT_EQ(reread.dataSet()["cUnitName"].asString(), "锦衣服饰");
 }
 
 TEST(Compaction, ShrinksTheFileAndKeepsTheData)
@@ -493,10 +584,10 @@ TEST(Compaction, ShrinksTheFileAndKeepsTheData)
         CloseSqliteConnection(name);
     }
     const qint64 before = QFileInfo(file).size();
-    EXPECT_TRUE(CompactDatabase(file));
+    CompactAccountSetFile(file);
     EXPECT_LT(QFileInfo(file).size(), before);
     EXPECT_EQ(ScalarIn(file, "select count(*) from Filler"), "10");
-    EXPECT_FALSE(QFileInfo::exists(CompactionTempFile(file)));
+    EXPECT_FALSE(QFileInfo::exists(file + "-journal"));
 }
 
 TEST(Compaction, FailureLeavesTheFileUntouched)
@@ -509,18 +600,46 @@ TEST(Compaction, FailureLeavesTheFileUntouched)
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write(QByteArray(4096, 'z'));
     g.close();
-    // A database whose scratch file cannot be made (a folder holds its name).
+    // A database whose rollback journal cannot be made (a folder holds its name).
     QDir(dir.path()).mkpath("blocked");
     const QString blocked = dir.path() + "/blocked/spData.mdb";
     CreateAccountSetDatabase(blocked);
-    QDir(dir.path()).mkpath("blocked/EFTemp.~mdb/inside");
+    QDir(dir.path()).mkpath("blocked/spData.mdb-journal/inside");
 
     for (const QString &file : {garbage, blocked}) {
         SCOPED_TRACE(file.toStdString());
         const QByteArray bytes = Bytes(file);
-        EXPECT_FALSE(CompactDatabase(file));
+        try {
+            CompactAccountSetFile(file);
+            ADD_FAILURE() << "compacted";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().startsWith("压缩帐套失败：")) << e.message().toStdString();
+        }
         EXPECT_EQ(Bytes(file), bytes);
     }
+}
+
+// Leaving the program compacts the set only when nobody else has it open; then it is skipped
+// without a word, and today's copy is still made.
+TEST(Compaction, AtExitASetInUseElsewhereIsLeftAsItIs)
+{
+    ScriptedMessages messages;
+    TestAccountSet set;
+    App().accCode = "demo";
+    const QString other = NewConnectionName("test_other_");
+    OpenAccountSetConnection(other, set.databaseFile()); // another program in the set
+    const QByteArray before = Bytes(set.databaseFile());
+    try {
+        CompactAccountSetFile(set.databaseFile());
+        ADD_FAILURE() << "compacted";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "帐套正在被其他用户使用，现在不能压缩。\r请等其他用户都退出这个帐套后再试。");
+    }
+    CloseAccountSetAtExit();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(Bytes(set.databaseFile()), before);
+    EXPECT_TRUE(QFileInfo::exists(RotatingBackupFile(set.dataDir(), "demo", QDate::currentDate())));
+    CloseSqliteConnection(other);
 }
 
 TEST(RotatingBackup, SlotIsTheDayOfMonthModTen)
@@ -528,22 +647,32 @@ TEST(RotatingBackup, SlotIsTheDayOfMonthModTen)
     const QList<QPair<int, QString>> days = {{1, "1"}, {11, "1"}, {21, "1"}, {31, "1"},
                                              {3, "3"}, {13, "3"}, {10, "0"}, {30, "0"}};
     for (const auto &[day, slot] : days)
-        EXPECT_EQ(RotatingBackupFile("/opt/qelvo/", "demo", QDate(2024, 1, day)),
-                  "/opt/qelvo/data/backup/demo_" + slot + "_spData.mdb")
+        EXPECT_EQ(RotatingBackupFile("/srv/qelvo/", "demo", QDate(2024, 1, day)),
+                  "/srv/qelvo/Backup/demo_" + slot + "_spData.mdb")
             << day;
+}
+
+// Backups made by hand and those made at every exit lie in one folder, where the restore
+// dialog starts looking.
+TEST(RotatingBackup, LiesInTheFolderOfTheManualBackups)
+{
+    const QString data = "/srv/qelvo/data/";
+    EXPECT_EQ(QFileInfo(RotatingBackupFile(data, "demo", QDate(2024, 1, 3))).absolutePath(),
+              QDir(BackupFolder(data)).absolutePath());
 }
 
 TEST(RotatingBackup, ReplacesTheCopyOfTenDaysEarlier)
 {
     TestAccountSet set;
-    QTemporaryDir app;
+    QTemporaryDir data;
+    const QString app = data.path() + "/";
     set.op().ExecCommand("insert into syslog(SysLogID,UserName) values(1,'third')");
-    ASSERT_TRUE(RotatingBackup(set.databaseFile(), app.path(), "demo", QDate(2024, 5, 3)));
+    ASSERT_TRUE(RotatingBackup(set.databaseFile(), app, "demo", QDate(2024, 5, 3)));
     set.op().ExecCommand("update syslog set UserName='thirteenth'");
-    ASSERT_TRUE(RotatingBackup(set.databaseFile(), app.path(), "demo", QDate(2024, 5, 13)));
-    const QString slot = RotatingBackupFile(app.path(), "demo", QDate(2024, 5, 3));
+    ASSERT_TRUE(RotatingBackup(set.databaseFile(), app, "demo", QDate(2024, 5, 13)));
+    const QString slot = RotatingBackupFile(app, "demo", QDate(2024, 5, 3));
     EXPECT_EQ(ScalarIn(slot, "select UserName from syslog"), "thirteenth");
-    EXPECT_EQ(QDir(app.path() + "/data/backup").entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(BackupFolder(app)).entryList(QDir::Files).size(), 1);
 }
 
 TEST(NetworkFileSystem, KnownTypes)

@@ -57,7 +57,8 @@ TEST_F(ConfigFile, MissingFileGivesDefaultsAndWritesNothing)
 {
     EXPECT_EQ(AppPath(), program.path() + "/");
     EXPECT_EQ(ReadConfig("UserName"), "");
-    EXPECT_EQ(ConfiguredDataNetPath(), program.path() + "/data/");
+    // Not beside the program: a build folder is wiped and made anew, and the sets with it.
+    EXPECT_EQ(ConfiguredDataNetPath(), user.path() + "/data/");
     WriteConfig("UserName", ""); // deleting what is not there must not create the file
     EXPECT_FALSE(QFileInfo::exists(file()));
 }
@@ -86,6 +87,8 @@ TEST_F(ConfigFile, ReadsHandWrittenFiles)
         {"CRLF, no final line break", Gbk("A=1\r\nDataNetPath=/srv/qelvo/"), "DataNetPath", "/srv/qelvo/"},
         {"value holding '='", Gbk("DataNetPath=/a=b/\n"), "DataNetPath", "/a=b/"},
         {"blanks around the name", Gbk("  UserName =王五\n"), "UserName", "王五"},
+        // Otherwise the sets would go to a folder named " " in the current directory.
+        {"blanks around the value", Gbk("DataNetPath = /srv/qelvo/ \t\r\n"), "DataNetPath", "/srv/qelvo/"},
         {"a name is not a prefix", Gbk("UserNameX=1\n"), "UserName", ""},
         {"line without '='", Gbk("UserName\n"), "UserName", ""},
     };
@@ -109,6 +112,30 @@ TEST_F(ConfigFile, WritingReplacesAppendsAndDeletesInPlace)
     WriteConfig("USERNAME", "");
     EXPECT_EQ(ReadBytes(file()), Gbk("# 本机设置\r\nDataNetPath=/srv/\r\nUserName=乙\r\nDefaultColor_Sell=3\r\n"));
     EXPECT_EQ(ReadConfig("UserName"), "乙");
+}
+
+// A hand-edited file may hold bytes that are no GBK (an editor's other code page, a pasted
+// path). Writing one setting must not rewrite the lines it does not touch: what cannot be
+// decoded would come back as U+FFFD for good.
+TEST_F(ConfigFile, WritingOneSettingLeavesTheOtherLinesBytesAlone)
+{
+    const QByteArray odd("Note=caf\xE9 \xFF\xFE\r\n");
+    const QByteArray utf8 = QString("DefaultStore_Sell=总店\r\n").toUtf8();
+    const QByteArray rest = odd + utf8 + "DataNetPath=/srv/\r\n";
+    WriteBytes(file(), Gbk("UserName=甲\r\n") + rest);
+
+    WriteConfig("UserName", "乙");
+    EXPECT_EQ(ReadBytes(file()), Gbk("UserName=乙\r\n") + rest);
+    EXPECT_EQ(ReadConfig("DefaultStore_Sell"), "总店");
+
+    const QString rare = QString::fromUtf8("王\xF0\x9F\x98\x80"); // outside GBK
+    WriteConfig("DefaultCustomer_Sell", rare);
+    EXPECT_TRUE(ReadBytes(file()).startsWith(QByteArray(Gbk("UserName=乙\r\n") + rest)));
+    EXPECT_EQ(ReadConfig("DefaultCustomer_Sell"), rare);
+    EXPECT_EQ(ReadConfig("UserName"), "乙");
+
+    WriteConfig("UserName", "");
+    EXPECT_TRUE(ReadBytes(file()).startsWith(rest));
 }
 
 TEST_F(ConfigFile, EditsByAnotherProcessAreSeen)

@@ -169,11 +169,20 @@ TEST_F(AccountWindows, RenameAndDelete)
     ASSERT_TRUE(reread.locate("demo"));
     EXPECT_EQ(reread.dataSet()["cAccName"].asString(), "新名字");
 
+    // A wrong password is said to be wrong; the set stays.
+    messages.inputs.enqueue(QString("wrong"));
+    dialog.acDeleteAccount()->trigger();
+    EXPECT_EQ(messages.last(), "管理员密码不正确，帐套没有删除！");
+    EXPECT_EQ(listRows(), 1);
+    // The question names the set and leaves Enter on 取消.
+    EXPECT_EQ(messages.shown.first().text, "您确实要删除该帐套吗？\r\r帐套：demo 新名字");
+    EXPECT_EQ(messages.shown.first().kind, IMessageService::Kind::WarningConfirm);
+    EXPECT_EQ(messages.shown.first().answer, DefaultAnswer::Cancel);
+
     messages.inputs.enqueue(QString());
     dialog.acDeleteAccount()->trigger();
     EXPECT_EQ(listRows(), 0);
     EXPECT_FALSE(QFileInfo::exists(dataPath() + "demo"));
-    EXPECT_TRUE(messages.saw("您确实要删除该帐套吗？"));
 }
 
 TEST_F(AccountWindows, BackupThenRestoreIntoANewSet)
