@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -84,6 +86,13 @@ int main(int argc, char **argv)
     }
     TfrmLogin login;
     Grab(login, QStringLiteral("login"));
+    // After the third wrong password 确定 counts down to the next try.
+    login.show();
+    for (int i = 0; i < 3; ++i) {
+        login.edtPassword()->setText(QStringLiteral("wrong"));
+        login.btnOk()->click();
+    }
+    Grab(login, QStringLiteral("login-waiting"));
     {
         TfrmUsers users;
         Grab(users, QStringLiteral("users"));
