@@ -43,7 +43,7 @@ int BarcodeDecode(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     return RunInDataDirectory(args.mid(1), out, err, 2, 2, [&](const QString &dataDir, const QStringList &a) {
         CliAccountSet set(dataDir, a.at(0));
-        const TBarcodeScan scan = DecodeBarcode(a.at(1));
+        const TBarcodeScan scan = DecodeBarcode(CurrentBarcodeRule(), OpData(), a.at(1));
         if (!scan.ok()) {
             err << QString(scan.message).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
             Abort();

@@ -2,7 +2,6 @@
 #include "core/bills/BarcodeSearch.h"
 #include "core/data/DataSet.h"
 #include "core/data/OpData.h"
-#include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/Utils.h"
 
@@ -163,13 +162,6 @@ TBarcodeScan DecodeBarcode(const TBarcodeRule &rule, TOpData &op, const QString 
         scan.price = price;
     }
     return Complete(scan, op);
-}
-
-TBarcodeScan DecodeBarcode(const QString &code) { return DecodeBarcode(CurrentBarcodeRule(), OpData(), code); }
-
-TBarcodeScan DecodeBarcodeToLine(TDataSet &lines, const QString &code, const QString &discountText)
-{
-    return DecodeBarcodeToLine(CurrentBarcodeRule(), OpData(), lines, code, discountText);
 }
 
 TBarcodeScan DecodeBarcodeToLine(const TBarcodeRule &rule, TOpData &op, TDataSet &lines, const QString &code,

@@ -44,10 +44,8 @@ struct TBarcodeParts {
 };
 TBarcodeParts CutBarcode(const TBarcodeRule &rule, const QString &code);
 
-// Decodes a code under a rule on an account set's data.
+// Decodes a code under a rule (the open set's is CurrentBarcodeRule()) on an account set's data.
 TBarcodeScan DecodeBarcode(const TBarcodeRule &rule, TOpData &op, const QString &code);
-// The same under the open set's loaded rule.
-TBarcodeScan DecodeBarcode(const QString &code);
 
 // Adds a scan to a bill's line dataset (fields cInvCode, ColorID, the size columns S_<SizeID>,
 // and iPrice / iDiscount where the kind has them): one more piece in the size cell of the line
@@ -55,6 +53,5 @@ TBarcodeScan DecodeBarcode(const QString &code);
 // runs the window's own style validation, which fills the line's defaults; the price of the code
 // and the discount text (only digits and ".", sales bills) then override them. A code that
 // cannot be taken, or a line the window refuses, adds nothing: no empty or half line is left.
-TBarcodeScan DecodeBarcodeToLine(TDataSet &lines, const QString &code, const QString &discountText);
 TBarcodeScan DecodeBarcodeToLine(const TBarcodeRule &rule, TOpData &op, TDataSet &lines, const QString &code,
                                  const QString &discountText);

@@ -1,4 +1,5 @@
 #include "core/bills/BarcodeLabels.h"
+#include "core/masterdata/ItemStore.h"
 #include "core/bills/BarcodeDecode.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppError.h"
@@ -282,8 +283,8 @@ TLabelPlan PlanLabels(const TBarcodeRule &rule, TOpData &op, const QList<TLabelR
         if (sizes.isEmpty()) {
             int group = item->field(4)->asInteger();
             if (group == 0 || op.ScalarInt(QStringLiteral("select count(*) from SizeG where SizeGID=?"), {group}) == 0)
-                group = op.GetDefaultSizeGroup();
-            sizes = op.GetSizeGroupSizes(group);
+                group = TItemStore(op).GetDefaultSizeGroup();
+            sizes = TItemStore(op).GetSizeGroupSizes(group);
         }
         if (colors.isEmpty())
             plan.problems << QStringLiteral("款号“%1”没有设置颜色").arg(style);

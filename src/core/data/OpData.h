@@ -17,14 +17,6 @@ using KeyItemList = QList<KeyItem>;
 
 enum class ScalarType { Text, Integer, Float, Untyped };
 
-// One printed code of a style in a colour and a size (table iBarcode).
-struct TItemBarcode {
-    QString code;
-    QString style;
-    int colorId = 0;
-    int sizeId = 0;
-};
-
 // One operator's row, as the login reads it.
 struct OperatorRecord {
     QString userName;
@@ -160,44 +152,6 @@ public:
     void ClearSysLog(const QDate &day);
     // Hides or shows the dataset's columns as the field-visibility settings of a window say.
     void ApplyFieldVisibility(TDataSet &dataSet, const QString &windowName);
-
-    // --- items, colour groups, stock limits, sizes and size groups (OpDataItems.cpp) --------
-    // Every rewrite below (delete the old rows, insert the new) is one transaction: a failure
-    // leaves the old rows as they were.
-    // The colours a style is made in, in the order given.
-    void SaveColorGroup(int inventoryId, const QList<int> &colorIds);
-    QList<int> GetColorGroup(int inventoryId);
-    // The names of the style's colours in name order, joined by commas; "" when it has none.
-    QString GetColorNames(int inventoryId);
-    // One row per store (storeid, cstoname, cinvcode, iinvhnum, iinvlnum, iinvcnum), the limit
-    // cells empty where the store has none for the style.
-    std::unique_ptr<TDataSet> GetStockLimits(const QString &style);
-    // Rewrites the style's limits from such rows: every row gets a limit row, empty cells 0,
-    // values rounded to two decimals.
-    void SaveStockLimits(const QString &style, const TDataSet &rows);
-    // The sizes of a group (in size order) and the group's member rows.
-    QList<int> GetSizeGroupSizes(int sizeGroupId);
-    void ClearSizeGroup(int sizeGroupId);
-    void AddSizeToGroup(int sizeGroupId, int sizeId);
-    void SaveSizeGroupSizes(int sizeGroupId, const QList<int> &sizeIds);
-    // Marks one group as the default the bills use and clears the mark on every other group.
-    void SetDefaultSizeGroup(int sizeGroupId);
-    // The default size group; 0 when none is marked.
-    int GetDefaultSizeGroup();
-
-    // Every item as the item list prints it, by category name, brand name and style code, with
-    // its colours' names in a column of their own (cColors). The colours are not written into the
-    // items' barcode column to print them: that would overwrite the stored barcodes.
-    std::unique_ptr<TDataSet> ItemPrintPacket();
-
-    // --- item barcodes (OpDataItems.cpp) ----------------------------------------------------
-    std::optional<TItemBarcode> LookupItemBarcode(const QString &code);
-    // The style's codes (cbarcode, cinvcode, colorid, sizeid).
-    std::unique_ptr<TDataSet> GetItemBarcodes(const QString &style);
-    // Rewrites the style's codes. Refused (AppError, nothing changed) when a code is empty,
-    // given twice, already a code of another style (named in the message), or lacks its colour
-    // or size.
-    void SaveItemBarcodes(const QString &style, const QList<TItemBarcode> &codes);
 
 private:
     QSqlDatabase m_db;

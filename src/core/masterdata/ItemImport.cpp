@@ -1,4 +1,5 @@
 #include "core/masterdata/ItemImport.h"
+#include "core/masterdata/ItemStore.h"
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppError.h"
@@ -126,7 +127,7 @@ TItemImportResult ImportItemLines(TOpData &op, const QStringList &lines)
                                             "iInvCPrice) values(?,?,?,?,?,?)"),
                              {id, item.code, item.name, item.prices[0], item.prices[1], item.prices[2]});
         if (!item.colors.isEmpty())
-            op.SaveColorGroup(id, item.colors);
+            TItemStore(op).SaveColorGroup(id, item.colors);
         ++result.imported;
     }
     transaction.commit();

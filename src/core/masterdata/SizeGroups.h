@@ -2,10 +2,11 @@
 #include <QList>
 
 class TMasterDataSet;
+class TOpData;
 
 // "确定" of the size-group dialog: the pending group row, its member sizes and the default mark
-// are saved as one. An empty or doubled name is refused as for every member (with its message)
-// before anything is written; a refusal by the database is reported like any refused save and
-// leaves the old members and marks as they were. Marking the group as the default clears the
-// mark on every other group, so that bills never choose between two. Returns true when saved.
-bool SaveSizeGroup(TMasterDataSet &groups, const QList<int> &sizeIds);
+// are saved as one. An empty name is refused as for every member (its message, then Abort)
+// before anything is written; any other refusal (a doubled name, the database) throws AppError
+// after everything was rolled back, the row still pending. Marking the group as the default
+// clears the mark on every other group, so that bills never choose between two.
+void SaveSizeGroup(TOpData &op, TMasterDataSet &groups, const QList<int> &sizeIds);

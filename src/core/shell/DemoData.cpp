@@ -1,4 +1,5 @@
 #include "core/shell/DemoData.h"
+#include "core/data/SimpleValueDB.h"
 #include "core/shell/AccountSets.h"
 #include "core/bills/DemoBills.h"
 #include "core/shell/NewAccountSet.h"
@@ -580,6 +581,12 @@ void AddDemoDataStep(const QString &name, std::function<void(TDemoContext &)> st
     Steps().append({name, std::move(step)});
 }
 
+// Scanning works in the demo at once: codes "style*SSCC[price]", e.g. M23TX001*0201 for size
+// 02 in colour 01, read by the separator scheme whose positions every set starts with.
+namespace {
+void ChooseBarcodeRule(TDemoContext &c) { TSimpleValueDB(c.db).SetValue(QStringLiteral("Rule"), QStringLiteral("1")); }
+} // namespace
+
 TDemoContext FillDemoData(const QSqlDatabase &db, const TDemoOptions &options)
 {
     if (options.shops < 0 || options.styles < 0)
@@ -603,6 +610,7 @@ TDemoContext FillDemoData(const QSqlDatabase &db, const TDemoOptions &options)
     FillEmployees(c, departments);
     FillBanksAndItems(c);
     FillVipCards(c);
+    ChooseBarcodeRule(c);
     for (const Step &step : Steps())
         step.run(c);
     FillDemoBills(c);

@@ -1,4 +1,5 @@
 #include "gui/bills/BarcodeLabelsDialog.h"
+#include "core/masterdata/ItemStore.h"
 #include "core/bills/BarcodeRule.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppContext.h"
@@ -62,10 +63,10 @@ void GroupsOf(const QString &style, KeyItemList &colors, KeyItemList &sizes)
         colors << KeyItem{c->field(1)->asString(), c->field(0)->asInteger()};
     int group = item->field(1)->asInteger();
     if (group == 0 || op.ScalarInt(QStringLiteral("select count(*) from SizeG where SizeGID=?"), {group}) == 0)
-        group = op.GetDefaultSizeGroup();
+        group = TItemStore(op).GetDefaultSizeGroup();
     KeyItemList all;
     op.LoadSizeObjects(all);
-    const QList<int> members = op.GetSizeGroupSizes(group);
+    const QList<int> members = TItemStore(op).GetSizeGroupSizes(group);
     for (const KeyItem &s : std::as_const(all))
         if (members.contains(s.key))
             sizes << s;

@@ -1,4 +1,5 @@
 #include "gui/bills/IBarcode.h"
+#include "core/bills/ItemBarcodes.h"
 #include "core/data/DataSetHelpers.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppContext.h"
@@ -121,7 +122,7 @@ TfrmIBarcode::~TfrmIBarcode() { m_grid->setDataSet(nullptr); }
 
 void TfrmIBarcode::load()
 {
-    auto stored = OpData().GetItemBarcodes(m_style);
+    auto stored = TItemBarcodes(OpData()).OfStyle(m_style);
     for (stored->first(); !stored->eof(); stored->next()) {
         const int color = stored->fieldByName("colorid").asInteger();
         const int size = stored->fieldByName("sizeid").asInteger();
@@ -162,7 +163,7 @@ void TfrmIBarcode::save()
         for (int row = 0; row < m_codes->recordCount(); ++row)
             codes << TItemBarcode{m_codes->valueAt(row, 0).toString(), m_style, m_codes->valueAt(row, 2).toInt(),
                                   m_codes->valueAt(row, 4).toInt()};
-        OpData().SaveItemBarcodes(m_style, codes);
+        TItemBarcodes(OpData()).Save(m_style, codes);
         accept();
     });
 }

@@ -1,4 +1,5 @@
 #include "gui/masterdata/InvStock.h"
+#include "core/masterdata/ItemStore.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 TfrmInvStock::TfrmInvStock(const QString &style, QWidget *parent)
-    : QDialog(parent), m_style(style), m_limits(OpData().GetStockLimits(style)), m_grid(new TDBGrid)
+    : QDialog(parent), m_style(style), m_limits(TItemStore(OpData()).GetStockLimits(style)), m_grid(new TDBGrid)
 {
     setObjectName(QStringLiteral("TfrmInvStock"));
     setWindowTitle(QStringLiteral("设置分仓库存报警数据"));
@@ -51,7 +52,7 @@ void TfrmInvStock::save()
 {
     RunGuarded([this] {
         m_limits->checkBrowseMode();
-        OpData().SaveStockLimits(m_style, *m_limits);
+        TItemStore(OpData()).SaveStockLimits(m_style, *m_limits);
         accept();
     });
 }

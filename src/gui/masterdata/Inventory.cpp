@@ -1,4 +1,5 @@
 #include "gui/masterdata/Inventory.h"
+#include "core/masterdata/ItemStore.h"
 #include "gui/bills/BarcodeLabelsDialog.h"
 #include "gui/bills/IBarcode.h"
 #include "gui/masterdata/InvStock.h"
@@ -80,7 +81,7 @@ void TfrmInventoryEdit::refreshColors()
     RunGuarded([this] {
         const TDataSet *ds = dataSet();
         const TField *key = ds->active() && !ds->isEmpty() ? ds->findField(QStringLiteral("InventoryID")) : nullptr;
-        m_colors->setText(key && !key->isNull() ? OpData().GetColorNames(key->asInteger()) : QString());
+        m_colors->setText(key && !key->isNull() ? TItemStore(OpData()).GetColorNames(key->asInteger()) : QString());
     });
 }
 
@@ -104,7 +105,7 @@ void TfrmInventoryEdit::chooseColors()
         // Choosing none only empties the box: the stored colours stay until another choice.
         const QList<int> ids = picker.chosenIds();
         if (!ids.isEmpty())
-            OpData().SaveColorGroup(dataSet()->fieldByName(QStringLiteral("InventoryID")).asInteger(), ids);
+            TItemStore(OpData()).SaveColorGroup(dataSet()->fieldByName(QStringLiteral("InventoryID")).asInteger(), ids);
     });
 }
 
@@ -212,7 +213,7 @@ void TfrmInventory::applyCategory()
 void TfrmInventory::print()
 {
     RunGuarded([this] {
-        auto packet = OpData().ItemPrintPacket();
+        auto packet = TItemStore(OpData()).ItemPrintPacket();
         TDBGrid grid(this);
         grid.hide();
         grid.setReadOnly(true);

@@ -1,7 +1,9 @@
 #include "gui/masterdata/SizeG.h"
+#include "core/masterdata/ItemStore.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
+#include "core/foundation/MessageService.h"
 #include "core/masterdata/SizeGroups.h"
 
 #include <QGridLayout>
@@ -80,7 +82,7 @@ void TfrmSizeGEdit::fillLists()
     }
     const TField &key = dataSet()->fieldByName(QStringLiteral("SizeGID"));
     if (dataSet()->active() && !dataSet()->isEmpty() && !key.isNull()) {
-        const QList<int> members = OpData().GetSizeGroupSizes(key.asInteger());
+        const QList<int> members = TItemStore(OpData()).GetSizeGroupSizes(key.asInteger());
         for (int i = 0; i < m_left->count(); ++i)
             m_left->item(i)->setSelected(members.contains(m_left->item(i)->data(Qt::UserRole).toInt()));
         move(m_left, m_right, false);
@@ -131,7 +133,17 @@ QList<int> TfrmSizeGEdit::memberSizes() const
     return ids;
 }
 
-bool TfrmSizeGEdit::saveRow() { return SaveSizeGroup(*dataSet(), memberSizes()); }
+bool TfrmSizeGEdit::saveRow()
+{
+    try {
+        SaveSizeGroup(OpData(), *dataSet(), memberSizes());
+    } catch (const AppError &e) {
+        // told as every refused save of the reference lists is
+        ShowInfo(QStringLiteral("保存数据库发生错误，输入的数据不唯一！\r错误原因:") + e.message());
+        return false;
+    }
+    return true;
+}
 
 TfrmSizeG::TfrmSizeG(QWidget *parent) : TMasterDataListWindow(MasterDataKind::SizeG, new TfrmSizeGEdit, parent) {}
 

@@ -122,7 +122,7 @@ TEST_F(BarcodeDecode, RuleIsStoredForItsSchemeOnlyAndLoadedForScanning)
     expected.sepColor = separator.sepColor;
     expected.sepPrice = separator.sepPrice;
     EXPECT_EQ(CurrentBarcodeRule(), expected);
-    EXPECT_TRUE(DecodeBarcode("A00001*0201").ok());
+    EXPECT_TRUE(DecodeBarcode(CurrentBarcodeRule(), op(), "A00001*0201").ok());
 
     StoreBarcodeRule(settings, TableRule());
     EXPECT_EQ(ReadBarcodeRule(settings).separator, "*");

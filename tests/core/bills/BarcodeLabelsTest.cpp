@@ -1,4 +1,5 @@
 #include "BarcodeFixture.h"
+#include "core/masterdata/ItemStore.h"
 #include "core/bills/BarcodeDecode.h"
 #include "core/bills/BarcodeLabels.h"
 #include "core/foundation/AppError.h"
@@ -85,9 +86,9 @@ TEST_F(BarcodeLabels, SymbolsAreEan13ForTwelveOrThirteenDigitsElseCode128)
 
 TEST_F(BarcodeLabels, PlanCoversColourGroupAndSizeGroupAndReportsWhatItCannotPrint)
 {
-    op().SaveColorGroup(1, {1, 3});            // 红 prints; 灰 shares its barcode with 浅灰
+    TItemStore(op()).SaveColorGroup(1, {1, 3});            // 红 prints; 灰 shares its barcode with 浅灰
     op().ExecCommand("insert into SizeG(SizeGID,Name) values(2,'小')");
-    op().SaveSizeGroupSizes(2, {1, 2});
+    TItemStore(op()).SaveSizeGroupSizes(2, {1, 2});
     op().ExecCommand("update Inventory set SizeGID=2 where InventoryID=1");
     const TLabelPlan plan = PlanLabels(FixedRule(), op(), {{"A00001", {}, {}, 2}, {"Z9", {}, {}, 1}});
     ASSERT_EQ(plan.labels.size(), 4); // 红 S and M, two of each

@@ -1,4 +1,5 @@
 #include "ScriptedMessages.h"
+#include "core/masterdata/ItemStore.h"
 #include "TestAccountSet.h"
 #include "core/masterdata/ItemImport.h"
 
@@ -55,7 +56,7 @@ TEST_F(ItemImport, MessyLinesAreImportedOrReportedByNumber)
     EXPECT_EQ(op().ScalarText("select cInvCode||'|'||cInvName||'|'||iInvIPrice||'|'||iInvOPrice||'|'||iInvCPrice"
                               " from Inventory where InventoryID=10"),
               "A02|衬衫|50.0|99.0|60.0");
-    EXPECT_EQ(op().GetColorNames(op().ScalarInt("select InventoryID from Inventory where cInvCode='A06'")), "红,蓝");
+    EXPECT_EQ(TItemStore(op()).GetColorNames(op().ScalarInt("select InventoryID from Inventory where cInvCode='A06'")), "红,蓝");
     EXPECT_EQ(op().ScalarText("select cInvName from Inventory where cInvCode='A08'"), "短裤, 夏款");
     EXPECT_EQ(op().ScalarInt("select count(*) from Inventory"), 4);
     EXPECT_EQ(op().ScalarInt("select NextID from TablesID where TableName='Inventory'"), 13);

@@ -1,4 +1,5 @@
 #include "ScriptedMessages.h"
+#include "core/masterdata/ItemStore.h"
 #include "TestAccountSet.h"
 #include "core/foundation/AppError.h"
 #include "core/masterdata/MasterDataSet.h"
@@ -85,24 +86,27 @@ TEST_F(ItemMembers, SavingADefaultSizeGroupClearsTheOtherMarksAndStoresItsSizes)
     groups.append();
     EXPECT_FALSE(groups["bFlag"].asBoolean());
     groups["bFlag"].setValue(true);
-    EXPECT_THROW(SaveSizeGroup(groups, {1, 2}), AbortError); // no name: nothing written
+    EXPECT_THROW(SaveSizeGroup(op(), groups, {1, 2}), AbortError); // no name: nothing written
     EXPECT_EQ(messages.texts(), QStringList{"名称不能为空！"});
     EXPECT_EQ(op().ScalarInt("select count(*) from SizeGD where SizeGID=2"), 0);
 
     groups["Name"].setValue("裤装");
-    ASSERT_TRUE(SaveSizeGroup(groups, {3, 2}));
-    EXPECT_EQ(op().GetDefaultSizeGroup(), 2);
+    SaveSizeGroup(op(), groups, {3, 2});
+    EXPECT_EQ(TItemStore(op()).GetDefaultSizeGroup(), 2);
     EXPECT_EQ(op().ScalarInt("select count(*) from SizeG where bFlag"), 1);
-    EXPECT_EQ(op().GetSizeGroupSizes(2), (QList<int>{2, 3}));
+    EXPECT_EQ(TItemStore(op()).GetSizeGroupSizes(2), (QList<int>{2, 3}));
     groups.first();
     EXPECT_FALSE(groups["bFlag"].asBoolean()); // the list shows the template's group unmarked
 
     // A doubled name is refused; the members stay as they were.
     groups.append();
     groups["Name"].setValue("常用尺码");
-    messages.clear();
-    EXPECT_FALSE(SaveSizeGroup(groups, {1}));
-    EXPECT_TRUE(messages.last().contains("尺码组“常用尺码”已经存在")) << messages.last().toStdString();
+    try {
+        SaveSizeGroup(op(), groups, {1});
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "尺码组“常用尺码”已经存在，不能重复！");
+    }
     EXPECT_EQ(op().ScalarInt("select count(*) from SizeGD where SizeGID=3"), 0);
     EXPECT_EQ(groups.state(), TDataSet::State::Insert);
 }

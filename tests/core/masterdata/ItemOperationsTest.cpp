@@ -1,4 +1,6 @@
 #include "ScriptedMessages.h"
+#include "core/masterdata/ItemStore.h"
+#include "core/bills/ItemBarcodes.h"
 #include "TestAccountSet.h"
 #include "core/data/DataSet.h"
 #include "core/foundation/AppError.h"
@@ -26,27 +28,27 @@ struct ItemOperations : ::testing::Test {
 
 TEST_F(ItemOperations, ColourGroupNamesInNameOrder)
 {
-    op().SaveColorGroup(1, {2, 1});
-    EXPECT_EQ(op().GetColorGroup(1), (QList<int>{1, 2}));
-    EXPECT_EQ(op().GetColorNames(1), "红,蓝");
-    EXPECT_EQ(op().GetColorNames(2), "");
-    op().SaveColorGroup(1, {3});
-    EXPECT_EQ(op().GetColorNames(1), "白");
+    TItemStore(op()).SaveColorGroup(1, {2, 1});
+    EXPECT_EQ(TItemStore(op()).GetColorGroup(1), (QList<int>{1, 2}));
+    EXPECT_EQ(TItemStore(op()).GetColorNames(1), "红,蓝");
+    EXPECT_EQ(TItemStore(op()).GetColorNames(2), "");
+    TItemStore(op()).SaveColorGroup(1, {3});
+    EXPECT_EQ(TItemStore(op()).GetColorNames(1), "白");
 }
 
 // Every rewrite deletes the old rows and inserts the new ones: when an insert fails, the old
 // rows must still be there.
 TEST_F(ItemOperations, AFailedRewriteKeepsTheOldRows)
 {
-    op().SaveColorGroup(1, {1, 2});
-    op().SaveSizeGroupSizes(1, {1, 2, 3});
-    op().SaveItemBarcodes("A01", {{"X1", "A01", 1, 1}});
-    auto limits = op().GetStockLimits("A01");
+    TItemStore(op()).SaveColorGroup(1, {1, 2});
+    TItemStore(op()).SaveSizeGroupSizes(1, {1, 2, 3});
+    TItemBarcodes(op()).Save("A01", {{"X1", "A01", 1, 1}});
+    auto limits = TItemStore(op()).GetStockLimits("A01");
     limits->first();
     limits->edit();
     (*limits)["iinvlnum"].setValue(5);
     limits->post();
-    op().SaveStockLimits("A01", *limits);
+    TItemStore(op()).SaveStockLimits("A01", *limits);
 
     struct Case {
         const char *name;
@@ -57,14 +59,14 @@ TEST_F(ItemOperations, AFailedRewriteKeepsTheOldRows)
     };
     const Case cases[] = {
         {"colour group", "create trigger Fail before insert on ColorGroup when new.ColorID=3 begin select raise(abort,'x'); end",
-         [&] { op().SaveColorGroup(1, {2, 3}); }, "select count(*) from ColorGroup where InventoryID=1", 2},
+         [&] { TItemStore(op()).SaveColorGroup(1, {2, 3}); }, "select count(*) from ColorGroup where InventoryID=1", 2},
         {"size group", "create trigger Fail before insert on SizeGD when new.SizeID=5 begin select raise(abort,'x'); end",
-         [&] { op().SaveSizeGroupSizes(1, {4, 5}); }, "select count(*) from SizeGD where SizeGID=1", 3},
+         [&] { TItemStore(op()).SaveSizeGroupSizes(1, {4, 5}); }, "select count(*) from SizeGD where SizeGID=1", 3},
         {"item barcodes", "create trigger Fail before insert on iBarcode when new.cBarcode='X3' begin select raise(abort,'x'); end",
-         [&] { op().SaveItemBarcodes("A01", {{"X2", "A01", 1, 1}, {"X3", "A01", 1, 2}}); },
+         [&] { TItemBarcodes(op()).Save("A01", {{"X2", "A01", 1, 1}, {"X3", "A01", 1, 2}}); },
          "select count(*) from iBarcode where cBarcode='X1'", 1},
         {"stock limits", "create trigger Fail before insert on InvStock when new.StoreID=3 begin select raise(abort,'x'); end",
-         [&] { op().SaveStockLimits("A01", *limits); }, "select count(*) from InvStock where cInvCode='A01' and iInvLnum=5", 1},
+         [&] { TItemStore(op()).SaveStockLimits("A01", *limits); }, "select count(*) from InvStock where cInvCode='A01' and iInvLnum=5", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,8 +79,8 @@ TEST_F(ItemOperations, AFailedRewriteKeepsTheOldRows)
 
 TEST_F(ItemOperations, ItemBarcodesOfAnotherStyleAreRefusedBeforeAnythingIsDeleted)
 {
-    op().SaveItemBarcodes("A01", {{"X1", "A01", 1, 1}, {"X2", "A01", 1, 2}});
-    op().SaveItemBarcodes("B02", {{"Y1", "B02", 2, 1}});
+    TItemBarcodes(op()).Save("A01", {{"X1", "A01", 1, 1}, {"X2", "A01", 1, 2}});
+    TItemBarcodes(op()).Save("B02", {{"Y1", "B02", 2, 1}});
     struct Case {
         QList<TItemBarcode> codes;
         const char *message;
@@ -92,7 +94,7 @@ TEST_F(ItemOperations, ItemBarcodesOfAnotherStyleAreRefusedBeforeAnythingIsDelet
     };
     for (const Case &c : cases) {
         try {
-            op().SaveItemBarcodes("B02", c.codes);
+            TItemBarcodes(op()).Save("B02", c.codes);
             ADD_FAILURE() << c.message;
         } catch (const AppError &e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
@@ -100,15 +102,15 @@ TEST_F(ItemOperations, ItemBarcodesOfAnotherStyleAreRefusedBeforeAnythingIsDelet
         EXPECT_EQ(op().ScalarText("select group_concat(cBarcode) from iBarcode where cInvCode='B02'"), "Y1");
         EXPECT_EQ(count("select count(*) from iBarcode where cInvCode='A01'"), 2);
     }
-    op().SaveItemBarcodes("B02", {{" Y2 ", "B02", 2, 2}});
-    EXPECT_EQ(op().LookupItemBarcode("Y2")->style, "B02");
-    EXPECT_FALSE(op().LookupItemBarcode("Y1").has_value());
+    TItemBarcodes(op()).Save("B02", {{" Y2 ", "B02", 2, 2}});
+    EXPECT_EQ(TItemBarcodes(op()).Lookup("Y2")->style, "B02");
+    EXPECT_FALSE(TItemBarcodes(op()).Lookup("Y1").has_value());
 }
 
 TEST_F(ItemOperations, StockLimitsShowEveryStoreAndSaveARowForEach)
 {
     op().ExecCommand("insert into InvStock(cInvCode,StoreID,iInvHnum,iInvLnum,iInvCnum) values('A01',2,100,10,50)");
-    auto limits = op().GetStockLimits("A01");
+    auto limits = TItemStore(op()).GetStockLimits("A01");
     ASSERT_EQ(limits->recordCount(), 3);
     int empty = 0;
     for (limits->first(); !limits->eof(); limits->next())
@@ -119,7 +121,7 @@ TEST_F(ItemOperations, StockLimitsShowEveryStoreAndSaveARowForEach)
     limits->edit();
     (*limits)["iinvhnum"].setValue(12.345);
     limits->post();
-    op().SaveStockLimits("A01", *limits);
+    TItemStore(op()).SaveStockLimits("A01", *limits);
     EXPECT_EQ(count("select count(*) from InvStock where cInvCode='A01'"), 3);
     EXPECT_DOUBLE_EQ(op().ScalarFloat("select iInvHnum from InvStock where cInvCode='A01' and StoreID=1"), 12.35);
     EXPECT_DOUBLE_EQ(op().ScalarFloat("select iInvLnum from InvStock where cInvCode='A01' and StoreID=2"), 10);
@@ -129,17 +131,17 @@ TEST_F(ItemOperations, StockLimitsShowEveryStoreAndSaveARowForEach)
 TEST_F(ItemOperations, SizeGroupsListTheirSizesInSizeOrder)
 {
     op().ExecCommand("update SizeTable set ItemNo=10 where SizeID=1");
-    op().SaveSizeGroupSizes(1, {1, 3, 3});
-    EXPECT_EQ(op().GetSizeGroupSizes(1), (QList<int>{3, 1}));
+    TItemStore(op()).SaveSizeGroupSizes(1, {1, 3, 3});
+    EXPECT_EQ(TItemStore(op()).GetSizeGroupSizes(1), (QList<int>{3, 1}));
 }
 
 TEST_F(ItemOperations, OneDefaultSizeGroupAtATime)
 {
     op().ExecCommand("insert into SizeG(SizeGID,Name,bFlag) values(2,'裤装',0),(3,'童装',1)");
-    op().SetDefaultSizeGroup(2);
-    EXPECT_EQ(op().GetDefaultSizeGroup(), 2);
+    TItemStore(op()).SetDefaultSizeGroup(2);
+    EXPECT_EQ(TItemStore(op()).GetDefaultSizeGroup(), 2);
     EXPECT_EQ(count("select count(*) from SizeG where bFlag"), 1);
     op().ExecCommand("update SizeG set bFlag=0");
-    EXPECT_EQ(op().GetDefaultSizeGroup(), 0);
+    EXPECT_EQ(TItemStore(op()).GetDefaultSizeGroup(), 0);
 }
 

@@ -1,4 +1,6 @@
 #include <QRegularExpression>
+#include "core/masterdata/ItemStore.h"
+#include "core/bills/ItemBarcodes.h"
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
 #include "core/bills/BarcodeDecode.h"
@@ -82,7 +84,7 @@ TEST_F(BarcodeWindows, RuleWindowShowsStoresAndTriesTheRuleBeingEdited)
     window.save();
     EXPECT_EQ(SimpleValues().GetValue("Rule"), "1");
     EXPECT_EQ(SimpleValues().GetValue("sInvSeparator"), "-");
-    EXPECT_TRUE(DecodeBarcode("A00001-0201").ok()); // the rule in use is the new one
+    EXPECT_TRUE(DecodeBarcode(CurrentBarcodeRule(), op(), "A00001-0201").ok()); // the rule in use is the new one
 
     window.schemeButton(2)->click();
     EXPECT_FALSE(window.fixedBox()->isEnabled());
@@ -91,8 +93,8 @@ TEST_F(BarcodeWindows, RuleWindowShowsStoresAndTriesTheRuleBeingEdited)
 
 TEST_F(BarcodeWindows, ItemBarcodeWindowScansAndRefusesACodeOfAnotherStyleWithoutLoss)
 {
-    op().SaveItemBarcodes("B00002", {{"690001", "B00002", 1, 1}});
-    op().SaveItemBarcodes("A00001", {{"690100", "A00001", 2, 2}});
+    TItemBarcodes(op()).Save("B00002", {{"690001", "B00002", 1, 1}});
+    TItemBarcodes(op()).Save("A00001", {{"690100", "A00001", 2, 2}});
     TfrmIBarcode window("A00001", "衬衫");
     EXPECT_EQ(window.findChild<QLabel *>("lblStyle")->text(), "货号：A00001      名称：衬衫");
     EXPECT_EQ(window.codes()->recordCount(), 1);
@@ -121,9 +123,9 @@ TEST_F(BarcodeWindows, ItemBarcodeWindowScansAndRefusesACodeOfAnotherStyleWithou
     window.codes()->post();
     window.save();
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_EQ(op().LookupItemBarcode("690101")->colorId, 1);
-    EXPECT_EQ(op().LookupItemBarcode("690101")->sizeId, 3);
-    EXPECT_EQ(op().LookupItemBarcode("690001")->style, "B00002");
+    EXPECT_EQ(TItemBarcodes(op()).Lookup("690101")->colorId, 1);
+    EXPECT_EQ(TItemBarcodes(op()).Lookup("690101")->sizeId, 3);
+    EXPECT_EQ(TItemBarcodes(op()).Lookup("690001")->style, "B00002");
 }
 
 // The printed label carries a code that scanning reads back, through the set's own rule, as the
@@ -131,7 +133,7 @@ TEST_F(BarcodeWindows, ItemBarcodeWindowScansAndRefusesACodeOfAnotherStyleWithou
 TEST_F(BarcodeWindows, APrintedLabelScansBackToItsStyleColourAndSize)
 {
     useSeparatorRule();
-    op().SaveColorGroup(1, {2});
+    TItemStore(op()).SaveColorGroup(1, {2});
     const TLabelPlan plan = PlanLabels(CurrentBarcodeRule(), op(), {{"A00001", {2}, {3}, 1}});
     ASSERT_EQ(plan.labels.size(), 1) << plan.problems.join('\n').toStdString();
     QTemporaryDir dir;
@@ -139,7 +141,7 @@ TEST_F(BarcodeWindows, APrintedLabelScansBackToItsStyleColourAndSize)
     ASSERT_TRUE(RenderBarcodeLabel(plan.labels.first(), TLabelStock::Roll, 300).save(png));
     const QString read = Scan(png);
     ASSERT_FALSE(read.isEmpty()) << "zbarimg read nothing";
-    const TBarcodeScan scan = DecodeBarcode(read);
+    const TBarcodeScan scan = DecodeBarcode(CurrentBarcodeRule(), op(), read);
     ASSERT_TRUE(scan.ok()) << scan.message.toStdString();
     EXPECT_EQ(scan.style, "A00001");
     EXPECT_EQ(scan.colorName, "蓝");
@@ -161,8 +163,8 @@ TEST_F(BarcodeWindows, APrintedLabelScansBackToItsStyleColourAndSize)
 TEST_F(BarcodeWindows, LabelDialogPrintsTheChosenColoursAndSizesToPdf)
 {
     useSeparatorRule();
-    op().SaveColorGroup(1, {1, 2});
-    op().SaveSizeGroupSizes(1, {1, 2, 3});
+    TItemStore(op()).SaveColorGroup(1, {1, 2});
+    TItemStore(op()).SaveSizeGroupSizes(1, {1, 2, 3});
     TfrmBarcodeLabels dialog({"A00001", "B00002"}, "A00001");
     EXPECT_EQ(dialog.styleList()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(dialog.styleList()->item(1)->checkState(), Qt::Unchecked);

@@ -1,4 +1,5 @@
 #include "MasterDataGuiSupport.h"
+#include "core/masterdata/ItemStore.h"
 #include "ScriptedMessages.h"
 #include "TestAccountSet.h"
 #include "core/data/DataSetHelpers.h"
@@ -121,7 +122,7 @@ TEST_F(ItemWindows, ColoursBarcodesAndStockLimitsOfAnItem)
         });
         dialog->editStockLimits();
     });
-    EXPECT_EQ(op().GetColorNames(1), "红,蓝");
+    EXPECT_EQ(TItemStore(op()).GetColorNames(1), "红,蓝");
     EXPECT_EQ(op().ScalarInt("select count(*) from InvStock where cInvCode='A01'"), 2);
     EXPECT_EQ(op().ScalarFloat("select iInvLnum from InvStock where cInvCode='A01' and StoreID=2"), 5);
 }
@@ -174,7 +175,7 @@ TEST_F(ItemWindows, ImportAndPrintFromTheList)
 TEST_F(ItemWindows, SizeGroupDialogMovesSizesAndMarksTheOnlyDefault)
 {
     op().ExecCommand("update SizeTable set ItemNo=10 where SizeID=1"); // S now sorts last
-    op().SaveSizeGroupSizes(1, {1, 3});
+    TItemStore(op()).SaveSizeGroupSizes(1, {1, 3});
     TfrmSizeG window;
     TfrmSizeGEdit *dialog = window.sizeGroupDialog();
     WhileModal(dialog, [&] { window.editRow(); }, [&] {
@@ -200,8 +201,8 @@ TEST_F(ItemWindows, SizeGroupDialogMovesSizesAndMarksTheOnlyDefault)
         EXPECT_FALSE(dialog->isVisible());
     });
     const int id = op().ScalarInt("select SizeGID from SizeG where Name='上衣'");
-    EXPECT_EQ(op().GetSizeGroupSizes(id), (QList<int>{3, 4}));
-    EXPECT_EQ(op().GetDefaultSizeGroup(), id);
+    EXPECT_EQ(TItemStore(op()).GetSizeGroupSizes(id), (QList<int>{3, 4}));
+    EXPECT_EQ(TItemStore(op()).GetDefaultSizeGroup(), id);
     EXPECT_EQ(op().ScalarInt("select count(*) from SizeG where bFlag"), 1);
 }
 
