@@ -67,6 +67,15 @@ void TBillDocument::loadHeader(int key)
 {
     m_op.QueryInto(m_header, QStringLiteral("select * from %1 where %2=?").arg(m_kind.headerTable, m_kind.keyColumn), {key});
     m_headerColumns = m_header.fieldNames();
+    // A date in a closed month is refused as it is typed, not only when the bill is saved.
+    if (TField *date = m_header.findField(QStringLiteral("dDate")))
+        date->onValidate = [this](TField &, const QVariant &value) {
+            const QDate day = value.toDate();
+            if (!day.isValid())
+                return;
+            if (auto closed = ClosedDateMessage(day, m_context))
+                throw AppError(*closed);
+        };
 }
 
 void TBillDocument::clear()
@@ -141,13 +150,40 @@ bool TBillDocument::canModify() const { return hasBill() && (m_new || CanModifyB
 
 bool TBillDocument::hasUnsavedChanges() const
 {
-    return m_new || m_header.isEditing() || m_lines.isEditing() || m_lines.changeCount() > 0;
+    // The blank line is already in the change log as an insert; it does not count.
+    const bool blank = isBlankNewLine();
+    const int changes = m_lines.changeCount() - (blank ? 1 : 0);
+    return m_new || m_header.isEditing() || (m_lines.isEditing() && !blank) || changes > 0;
+}
+
+bool TBillDocument::isBlankNewLine() const
+{
+    if (m_lines.state() != TDataSet::State::Insert)
+        return false;
+    for (int i = 0; i < m_lines.fieldCount(); ++i) {
+        const TField *f = m_lines.field(i);
+        if ((f->fieldName().compare(QLatin1String("cInvCode"), Qt::CaseInsensitive) == 0 || IsSizeField(f->fieldName()))
+            && !f->isNull() && !f->asString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 // --- lines ---------------------------------------------------------------------------------------
 
+void TBillDocument::requirePartnerFirst()
+{
+    if (m_kind.partnerFirstMessage.isEmpty() || m_kind.partnerColumn.isEmpty() || m_header.isEmpty())
+        return;
+    const TField &partner = m_header.fieldByName(m_kind.partnerColumn);
+    if (partner.isNull() || partner.asInteger() == 0)
+        throw AppError(m_kind.partnerFirstMessage);
+}
+
 void TBillDocument::attachLineHandlers()
 {
+    m_lines.beforeInsert = [this](TDataSet &) { requirePartnerFirst(); };
+    m_lines.beforeEdit = [this](TDataSet &) { requirePartnerFirst(); };
     TField &style = m_lines.fieldByName(QStringLiteral("cInvCode"));
     style.onValidate = [this](TField &, const QVariant &value) {
         const QString code = value.toString().trimmed();
@@ -186,6 +222,9 @@ void TBillDocument::fillStyle(TField &styleField)
             const int customer = m_header.isEmpty() ? 0 : m_header.fieldByName(QStringLiteral("CustomerID")).asInteger();
             m_lines.fieldByName(QStringLiteral("iDiscount")).setValue(GetCustomerDiscount(m_op, customer));
         }
+        TField &color = m_lines.fieldByName(QStringLiteral("ColorID"));
+        if (defaultColorId != -1 && color.isNull())
+            color.setValue(defaultColorId);
     } catch (...) {
         m_computing = false;
         throw;
@@ -488,6 +527,9 @@ void TBillDocument::save()
 {
     if (!hasBill())
         throw AppError(QStringLiteral("没有单据！"));
+    // The empty line a grid starts under the last one is no line of the bill.
+    if (isBlankNewLine())
+        m_lines.cancel();
     m_lines.checkBrowseMode();
     m_header.checkBrowseMode();
     if (auto problem = check())

@@ -52,8 +52,14 @@ public:
 
     // The shown bill may be changed (not reversed or red, in an open month).
     bool canModify() const;
-    // Something typed that the save would store.
+    // Something typed that the save would store. A line just started and still blank is not.
     bool hasUnsavedChanges() const;
+    // The line being added has nothing typed in it yet.
+    bool isBlankNewLine() const;
+
+    // The colour a line takes when its style is entered and it has none yet (the one the
+    // user last entered, remembered by the sales window); -1: none.
+    int defaultColorId = -1;
 
     // Appends a line as typing it would: the style (which fills name, price, cost and discount),
     // the colour and the size quantities; a price given replaces the item's. The line is posted.
@@ -101,6 +107,7 @@ Q_SIGNALS:
 
 private:
     void attachLineHandlers();
+    void requirePartnerFirst();
     void loadHeader(int key);
     void fillStyle(TField &styleField);
     void recomputeLine();

@@ -126,6 +126,8 @@ QList<TBillKindInfo> MakeKinds()
     sell.requiredHeader = {{QStringLiteral("CustomerID"), QStringLiteral("客户不能为空！")},
                            {QStringLiteral("StoreID"), QStringLiteral("出货仓不能为空！")}};
     sell.noSizeGroupMessage = kNoSizeGroupBase;
+    // A sale's discount comes from its customer, so the customer is chosen before the goods.
+    sell.partnerFirstMessage = QStringLiteral("请先输入客户！");
     sell.priceColumn = QStringLiteral("iInvOPrice");
     sell.settlementTable = QStringLiteral("RecieveD");
     sell.settlementColumn = QStringLiteral("SellID");

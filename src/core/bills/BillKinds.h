@@ -73,6 +73,7 @@ struct TBillKindInfo {
     QList<TRequiredHeaderField> requiredHeader;
     QString noSizeGroupMessage;       // the window's refusal without a default size group
     QString newBillRefusal;           // set: the window makes no new bill of this kind
+    QString partnerFirstMessage;      // set: no line is typed before the partner is chosen
 
     // The moving-average cost: how the kind's lines count in quantity and amount.
     int costQuantitySign = 0;         // 0: not counted

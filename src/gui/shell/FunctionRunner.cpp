@@ -8,11 +8,21 @@
 
 const QString kLaterVersionText = QStringLiteral("该功能将在后续版本中提供，敬请期待！");
 
-void TFunctionRunner::registerOpener(const QString &name, Opener opener) { m_openers.insert(name, std::move(opener)); }
+void TFunctionRunner::registerOpener(const QString &name, Opener opener, Availability available)
+{
+    m_openers.insert(name, std::move(opener));
+    if (available)
+        m_available.insert(name, std::move(available));
+    else
+        m_available.remove(name);
+}
 
 bool TFunctionRunner::isAvailable(const TFunction &function) const
 {
-    return m_openers.contains(function.openerName());
+    if (!m_openers.contains(function.openerName()))
+        return false;
+    const Availability available = m_available.value(function.openerName());
+    return !available || available(function);
 }
 
 bool TFunctionRunner::isAvailable(const QString &id) const
@@ -29,7 +39,7 @@ void TFunctionRunner::run(const QString &id, QWidget *owner) const
     if (function->right > 0 && !CurrentUser().CheckRight(function->right))
         return;
     const Opener opener = m_openers.value(function->openerName());
-    if (!opener) {
+    if (!opener || !isAvailable(*function)) {
         ShowInfo(kLaterVersionText);
         return;
     }

@@ -24,7 +24,11 @@ public:
     void setMdiArea(QMdiArea *mdi) { m_mdi = mdi; }
     QMdiArea *mdiArea() const { return m_mdi; }
 
-    void registerOpener(const QString &name, Opener opener);
+    // Which rows of the family can open now (a family whose windows arrive one by one); without
+    // it every row of the family can.
+    using Availability = std::function<bool(const TFunction &function)>;
+
+    void registerOpener(const QString &name, Opener opener, Availability available = {});
     bool isAvailable(const TFunction &function) const;
     bool isAvailable(const QString &id) const;
 
@@ -34,6 +38,7 @@ public:
 
 private:
     QHash<QString, Opener> m_openers;
+    QHash<QString, Availability> m_available;
     QPointer<QMdiArea> m_mdi;
 };
 

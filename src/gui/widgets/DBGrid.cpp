@@ -5,6 +5,7 @@
 #include "core/foundation/MessageService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -737,6 +738,43 @@ void TDBGrid::appendRecordAndEdit()
     }
     if (col >= 0)
         setCurrentIndex(m_model->index(ds->recNo() - 1, col));
+}
+
+static QWidget *OpenEditorOf(const TDBGrid *grid)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w->property("gridEditor").toBool())
+            return w;
+        if (w == grid)
+            break;
+    }
+    // The editor may not hold the focus (the window's tool bar was used).
+    for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->property("gridEditor").toBool() && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+bool TDBGrid::commitOpenEditor()
+{
+    if (!editorOpen())
+        return true;
+    QWidget *editor = OpenEditorOf(this);
+    if (!editor)
+        return true;
+    commitData(editor);
+    const bool ok = m_model->lastError().isEmpty();
+    if (ok)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return ok;
+}
+
+void TDBGrid::closeOpenEditor()
+{
+    if (!editorOpen())
+        return;
+    if (QWidget *editor = OpenEditorOf(this))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TDBGrid::moveToNextColumn(bool forward)

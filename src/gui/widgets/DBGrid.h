@@ -139,6 +139,11 @@ public:
 
     // A cell editor is open.
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
+    // Stores what the open cell editor holds and closes it (a window's "保存" pressed while a cell
+    // is still being typed in); false when the field refused the value.
+    bool commitOpenEditor();
+    // Closes the open cell editor without storing it.
+    void closeOpenEditor();
     // Moves to the next (or previous) editable column as Enter and Tab do.
     void moveToNextColumn(bool forward = true);
 

@@ -393,6 +393,9 @@ void TGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         combo->setProperty("originalText", text);
         combo->setEditText(text);
+        // As in a plain cell, the first key typed replaces what the cell held.
+        if (combo->lineEdit())
+            combo->lineEdit()->selectAll();
     } else if (auto *ellipsis = qobject_cast<TEllipsisEditor *>(editor)) {
         ellipsis->lineEdit()->setText(text);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {

@@ -145,10 +145,14 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         if (boolean)
             return QVariant();
         const QVariant v = m_ds->valueAt(index.row(), index.column());
+        if (const Lookup *lookup = lookupOf(f); lookup && !v.isNull())
+            return lookup->textOf.value(v.toInt(), f->displayTextOf(v));
         return v.isNull() ? QVariant() : QVariant(f->displayTextOf(v));
     }
     case Qt::EditRole: {
         const QVariant v = m_ds->valueAt(index.row(), index.column());
+        if (const Lookup *lookup = lookupOf(f); lookup && !v.isNull())
+            return lookup->textOf.value(v.toInt(), EditText(*f, v));
         if (boolean || f->dataType() == FieldType::Date)
             return v;
         return EditText(*f, v);
@@ -197,6 +201,8 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (role == Qt::CheckStateRole)
         incoming = value.toInt() == Qt::Checked;
     try {
+        if (const Lookup *lookup = lookupOf(f))
+            incoming = keyOfText(*lookup, incoming);
         // An unchanged value leaves the record alone: opening and closing an editor is no edit.
         const QVariant coerced = f->coerce(incoming);
         const QVariant current = m_ds->valueAt(index.row(), index.column());
@@ -214,6 +220,49 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
         ShowError(m_lastError);
     }
     return false;
+}
+
+void TDataSetModel::setLookup(const QString &fieldName, const KeyItemList &items)
+{
+    Lookup lookup;
+    lookup.items = items;
+    for (const KeyItem &item : items)
+        lookup.textOf.insert(item.key, item.text);
+    m_lookups.insert(fieldName.toLower(), lookup);
+    if (m_rows > 0 && m_columns > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
+QStringList TDataSetModel::lookupTexts(const QString &fieldName) const
+{
+    QStringList texts;
+    for (const KeyItem &item : m_lookups.value(fieldName.toLower()).items)
+        texts << item.text;
+    return texts;
+}
+
+const TDataSetModel::Lookup *TDataSetModel::lookupOf(const TField *f) const
+{
+    if (m_lookups.isEmpty() || !f)
+        return nullptr;
+    const auto it = m_lookups.constFind(f->fieldName().toLower());
+    return it == m_lookups.constEnd() ? nullptr : &it.value();
+}
+
+QVariant TDataSetModel::keyOfText(const Lookup &lookup, const QVariant &value) const
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return value;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    for (const KeyItem &item : lookup.items)
+        if (item.text == text)
+            return item.key;
+    for (const KeyItem &item : lookup.items)
+        if (item.text.compare(text, Qt::CaseInsensitive) == 0)
+            return item.key;
+    throw AppError(QStringLiteral("“%1”不在列表中，请从下拉列表中选择！").arg(text));
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

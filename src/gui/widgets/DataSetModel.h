@@ -1,5 +1,7 @@
 #pragma once
 #include "core/data/DataSet.h"
+#include "core/data/OpData.h"
+#include <QHash>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
@@ -28,6 +30,11 @@ public:
     void setDataSet(TDataSet *ds);
     TDataSet *dataSet() const { return m_ds; }
     TField *fieldAt(int column) const;
+
+    // Shows a key field by the texts of a list (ColorID as the colour's name); a text chosen or
+    // typed into the cell stores its key. A key without an entry shows as the number.
+    void setLookup(const QString &fieldName, const KeyItemList &items);
+    QStringList lookupTexts(const QString &fieldName) const;
 
     // Per-cell colours; the hook is asked for each painted cell, so it must be cheap.
     void setCellStyleHook(CellStyleHook hook);
@@ -58,6 +65,14 @@ private:
     void onRowRemoved(int row);
     void detach();
 
+    struct Lookup {
+        QHash<int, QString> textOf;
+        KeyItemList items;
+    };
+    const Lookup *lookupOf(const TField *f) const;
+    QVariant keyOfText(const Lookup &lookup, const QVariant &value) const;
+
+    QHash<QString, Lookup> m_lookups;   // by lower-case field name
     QPointer<TDataSet> m_ds;
     int m_rows = 0;
     int m_columns = 0;

@@ -173,8 +173,9 @@ TEST(BillChecks, HeaderAndLineChecksSayWhatIsMissing)
         for (const char *partner : {"CustomerID", "VendorID", "DepartmentID"})
             if (h.findField(partner))
                 h.fieldByName(partner).setValue(1);
-        h.fieldByName(c.clear).clear();
+        // Lines first: a sale takes no line before its customer.
         doc->appendLine("A100", BillFixture::kBlack, {{1, 1}});
+        h.fieldByName(c.clear).clear();
         const auto problem = doc->check();
         ASSERT_TRUE(problem.has_value()) << c.message;
         EXPECT_EQ(problem->message, c.message);

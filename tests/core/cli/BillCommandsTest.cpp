@@ -151,3 +151,23 @@ TEST(BillCommands, AKilledSaveLeavesTheWholeBillOrNone)
         EXPECT_EQ(Cli(s.args({"stock", "demo"})).out, stock) << delay;
     }
 }
+
+// The bills of a kind as the picker lists them: newest first, searched by a column.
+TEST(BillCommands, BillsListsAKindNewestFirstAndSearches)
+{
+    CliSet s;
+    for (const char *date : {"2024-03-05", "2024-03-07"})
+        Cli(s.args({"bill", "add", "demo", "--kind", "sale", "--store", "总仓库", "--customer", "KH001", "--date", date}),
+            s.line("S", 1));
+    CliResult r = Cli(s.args({"bills", "demo", "--kind", "sale"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList rows = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(rows.at(0).startsWith("SellID\tcCode\tdDate"));
+    EXPECT_TRUE(rows.at(1).contains("XS24030002\t2024.03.07")) << rows.at(1).toStdString();
+    EXPECT_EQ(rows.at(3), QStringLiteral("共 2 张，显示第 1–2 张"));
+    r = Cli(s.args({"bills", "demo", "--kind", "sale", "--search", "cCode=xs24030001"}));
+    EXPECT_EQ(r.out.count('\n'), 3) << r.out.toStdString();
+    r = Cli(s.args({"bills", "demo", "--kind", "sale", "--search", "nosuch=1"}));
+    EXPECT_EQ(r.exitCode, 1);
+}

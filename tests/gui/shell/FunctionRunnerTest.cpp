@@ -34,9 +34,12 @@ TEST_F(FunctionRunnerTest, AFamilyRegisteredLaterMakesItsRowsAvailableEverywhere
     TfrmMain main;
     main.show();
     TfrmNavigation *console = main.ShowNavigation();
-    ASSERT_TRUE(main.isPendingAction(QStringLiteral("acSell")));
-    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("销售单")));
-    auto *sale = console->findChild<QToolButton *>(QStringLiteral("销售单"));
+    // The sales bill's window is built; the sales return's is not yet.
+    EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSell")));
+    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("销售单")));
+    ASSERT_TRUE(main.isPendingAction(QStringLiteral("acSellBack")));
+    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("销售退货单")));
+    auto *sale = console->findChild<QToolButton *>(QStringLiteral("销售退货单"));
     ASSERT_NE(sale, nullptr);
     EXPECT_TRUE(sale->property("unavailable").toBool());
     EXPECT_EQ(sale->toolTip(), kLaterVersionText);
@@ -46,25 +49,25 @@ TEST_F(FunctionRunnerTest, AFamilyRegisteredLaterMakesItsRowsAvailableEverywhere
         opened.append({f.subject, owner});
     });
     main.RefreshAfterLogin();
-    EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSell")));
-    EXPECT_TRUE(main.action(QStringLiteral("acSell"))->isEnabled());
-    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("销售单")));
+    EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSellBack")));
+    EXPECT_TRUE(main.action(QStringLiteral("acSellBack"))->isEnabled());
+    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("销售退货单")));
     EXPECT_FALSE(sale->property("unavailable").toBool());
     EXPECT_TRUE(sale->toolTip().isEmpty());
 
     sale->click();
     main.action(QStringLiteral("acPurBack"))->trigger();
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0], std::make_pair(3, static_cast<QWidget *>(&main)));   // the sale
+    EXPECT_EQ(opened[0], std::make_pair(4, static_cast<QWidget *>(&main)));   // the sales return
     EXPECT_EQ(opened[1].first, 2);                                           // the purchase return
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.last().toStdString();
 
     // The right is still tested first, whichever way the bill is started.
-    LogIn(QStringLiteral("店员"), RightsWithout({41}));
+    LogIn(QStringLiteral("店员"), RightsWithout({46}));
     main.RefreshAfterLogin();
-    EXPECT_FALSE(main.action(QStringLiteral("acSell"))->isEnabled());
-    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("销售单")));
-    console->runEntry(QStringLiteral("销售单"));
+    EXPECT_FALSE(main.action(QStringLiteral("acSellBack"))->isEnabled());
+    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("销售退货单")));
+    console->runEntry(QStringLiteral("销售退货单"));
     EXPECT_EQ(messages.texts(), QStringList{kNoRight});
     EXPECT_EQ(opened.size(), 2);
     messages.answers.enqueue(true);

@@ -1,0 +1,158 @@
+#pragma once
+#include "core/bills/BillDocument.h"
+#include "gui/bills/BillWindowLayout.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <memory>
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+class TDataBinder;
+class TDBGrid;
+
+// The one bill window: every kind's window is this, read through its row of the layout table
+// (BillWindowLayout.h), with a subclass only for what a kind does beyond it. It shows one bill
+// of the kind at a time: the header fields above, the lines as a size matrix below, and the tool
+// bar of the bill's life (first/previous/next/last, open, new, edit, delete, save, cancel,
+// audit, un-audit, reverse, print). It is thin: the bill is a TBillDocument, every check and
+// every write is the core's, and what the core refuses is shown through the message service.
+//
+// Browsing shows a stored bill read-only; "新单" and "修改" switch to editing, "保存" and "放弃"
+// back. Editing never touches the stored bill: the save changes it, its stock and its audit in
+// one transaction, and "放弃" shows it again as it was. While something typed is unsaved, the
+// window neither shows another bill nor closes.
+class TfrmBill : public QDialog {
+    Q_OBJECT
+public:
+    // Raises the kind's refusal when the set has no default size group.
+    explicit TfrmBill(BillKind kind, QWidget *parent = nullptr);
+    ~TfrmBill() override;
+
+    TBillDocument &document() { return *m_doc; }
+    const TBillWindowLayout &layout() const { return m_layout; }
+    TDBGrid *grid() const { return DBGridEh1; }
+    bool isEditing() const { return m_editing; }
+    // The control of a header column (nullptr when the window has none).
+    QWidget *headerControl(const QString &column) const { return m_headerControls.value(column.toLower()); }
+    QLabel *redLabel() const { return m_redLabel; }
+    QLabel *auditStamp() const { return m_auditStamp; }
+    QToolBar *toolBar() const { return m_bar; }
+    QTabWidget *bottomTabs() const { return m_tabs; }
+    const QList<int> &billKeys() const { return m_keys; }
+
+    QAction *acFirst = nullptr;
+    QAction *acPre = nullptr;
+    QAction *acNext = nullptr;
+    QAction *acLast = nullptr;
+    QAction *acOpen = nullptr;
+    QAction *acAdd = nullptr;
+    QAction *acEdit = nullptr;
+    QAction *acDelete = nullptr;
+    QAction *acSave = nullptr;
+    QAction *acCancel = nullptr;
+    QAction *acCheck = nullptr;
+    QAction *acUnCheck = nullptr;
+    QAction *acMakeRed = nullptr;
+    QAction *acPrint = nullptr;
+    QAction *acPreview = nullptr;
+    QAction *acExport = nullptr;
+
+    // Shows a stored bill (-1: none) and switches to browsing.
+    void showBill(int key);
+
+    // What the actions do; each reports its own refusals.
+    void firstBill();
+    void previousBill();
+    void nextBill();
+    void lastBill();
+    void openBill();
+    void newBill();
+    void editBill();
+    bool saveBill();
+    void cancelEdit();
+    void deleteBill();
+    void auditBill();
+    void unauditBill();
+    void makeRed();
+    void exportLines();
+    // The style picker for the line of a grid row ("款号" ellipsis, Ctrl+Enter).
+    void pickStyle(int row);
+    // F3 and Ctrl+A of the line grid.
+    void showLineStock();
+    void quickEntry();
+    // Puts the cursor into the lines (Ctrl+L), on a first line when the bill has none.
+    void enterLines();
+
+    // The unsaved-change guard: false, after telling the user, while something typed is unsaved.
+    bool mayLeaveBill();
+
+    void reject() override;
+
+protected:
+    // Hooks for the windows that do more than the table says.
+    virtual void afterNewBill() {}
+    virtual void afterSaved() {}
+    virtual void afterBillShown() {}
+    virtual void editingChanged(bool editing) { Q_UNUSED(editing); }
+    // Where the cursor goes when a new bill starts: the first required header field still
+    // empty, or the lines.
+    virtual void focusNewBill();
+
+    void closeEvent(QCloseEvent *event) override;
+    // Enter in a header field moves on to the next one, and from the last into the lines.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The layout's rows below the header (the sales window puts its barcode box there).
+    QVBoxLayout *bodyLayout() const { return m_body; }
+    TDataBinder *binder() const { return m_binder; }
+    // The display text of a header drop-down.
+    QString headerText(const QString &column) const;
+    // Selects the entry with this text in a header drop-down, when there is one.
+    void selectHeaderText(const QString &column, const QString &text);
+
+private:
+    void buildToolBar();
+    void buildHeader(QGridLayout *grid);
+    void buildLineGrid();
+    void fillHeaderLists();
+    void setEditing(bool editing);
+    void updateActions();
+    void updateHeaderDisplay();
+    void onBillChanged();
+    void stepTo(int key);
+    int keyPosition() const;
+    void rememberDefaults();
+    void applyRememberedDefaults();
+    QString configKey(const QString &what) const;
+    bool commitTyping();
+    bool canReverse() const;
+
+    const TBillWindowLayout &m_layout;
+    std::unique_ptr<TBillDocument> m_doc;
+    TDataBinder *m_binder = nullptr;
+    TDBGrid *DBGridEh1 = nullptr;
+    QToolBar *m_bar = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_redLabel = nullptr;
+    QLabel *m_auditStamp = nullptr;
+    QHash<QString, QWidget *> m_headerControls;   // by lower-case column
+    QList<QWidget *> m_headerOrder;
+    QList<int> m_keys;
+    bool m_editing = false;
+    int m_rememberedColor = -2;
+};
+
+// Opens the bill window of a kind modally, showing the bill with the key (-1: none), as the
+// console, the menu and the report drill-downs do. A kind whose window is not built yet says
+// that it comes in a later version.
+void OpenBillWindow(BillKind kind, QWidget *owner, int key = -1);
+// The kinds that have a window in this version.
+bool HasBillWindow(BillKind kind);

@@ -1,0 +1,160 @@
+// The sales window and its dialogs on a fresh demo set, grabbed from the screen into PNGs for
+// looking at them: a bill with a filled matrix and cells short of stock, quick entry by colour,
+// the style picker, the bill picker and the store-stock display. Run under a window manager:
+//   xvfb-run -a -s "-screen 0 1366x768x24" sh -c 'openbox & sleep 1; ./build/tests/bill_screenshot <out-dir>'
+#include "core/bills/BarcodeRule.h"
+#include "core/bills/BillLines.h"
+#include "core/data/DataModule.h"
+#include "core/data/DbDataSet.h"
+#include "core/data/OpData.h"
+#include "core/data/SimpleValueDB.h"
+#include "core/foundation/AppContext.h"
+#include "core/shell/AccountSets.h"
+#include "core/shell/DemoData.h"
+#include "core/shell/UserInfo.h"
+#include "gui/bills/SelBillNo.h"
+#include "gui/bills/SelInventory.h"
+#include "gui/bills/Sell.h"
+#include "gui/bills/SizeColorInput.h"
+#include "gui/bills/StoresStockDisp.h"
+#include "gui/shell/AppFormats.h"
+#include "gui/widgets/DBGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+void Settle(int ms = 400)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void GrabScreen(const QString &file)
+{
+    Settle();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
+// Shows a modal dialog, grabs the screen while it stands, closes it.
+template <typename Dialog> void GrabModal(Dialog &dialog, const QString &file, std::function<void(Dialog &)> prepare = {})
+{
+    QTimer::singleShot(0, &dialog, [&] {
+        if (prepare)
+            prepare(dialog);
+        GrabScreen(file);
+        dialog.reject();
+    });
+    dialog.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ApplyAppFormats();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(out);
+
+    QTemporaryDir data;
+    const QString dataNetPath = data.path() + QLatin1Char('/');
+    TDemoOptions options;
+    options.years = 1;
+    CreateDemoAccountSet(dataNetPath, options);
+    TDM dm;
+    dm.openDatabase(AccountDatabaseFile(dataNetPath, options.code));
+    App().dm = &dm;
+    App().dataNetPath = dataNetPath;
+    App().accCode = options.code;
+    App().opData = std::make_shared<TOpData>(dm.database());
+    App().simpleValues = std::make_shared<TSimpleValueDB>(dm.database());
+    {
+        TAccountList list(dataNetPath);
+        list.locate(options.code);
+        App().beginMonth = list.dataSet().fieldByName(QStringLiteral("cBeginDate")).asString();
+    }
+    LoadBarcodeRule();
+    CurrentUser().userName = QStringLiteral("管理员");
+    CurrentUser().rights = QString(180, QLatin1Char('1'));
+    TOpData &op = OpData();
+
+    // A shop's sale: styles in their colours, a few sizes beyond what the shop holds.
+    auto styles = op.QueryData(QStringLiteral("select i.cInvCode, g.ColorID from Inventory i inner join ColorGroup g"
+                                              " on g.InventoryID=i.InventoryID order by i.cInvCode, g.ColorID limit 14"));
+    const int shop = op.ScalarInt(QStringLiteral("select StoreID from OnHand group by StoreID order by count(*) desc limit 1"));
+    const QList<TSizeColumn> sizes = LoadSizeColumns(op);
+
+    TfrmSell sell;
+    sell.showMaximized();
+    Settle();
+    sell.newBill();
+    TBillDocument &doc = sell.document();
+    doc.header().fieldByName(QStringLiteral("StoreID")).setValue(shop);
+    doc.header().fieldByName(QStringLiteral("CustomerID")).setValue(op.ScalarInt(QStringLiteral("select min(CustomerID) from Customer")));
+    doc.header().fieldByName(QStringLiteral("EmployName")).setValue(op.ScalarText(QStringLiteral("select min(Name) from Employ")));
+    doc.header().fieldByName(QStringLiteral("cMemo")).setValue(QStringLiteral("门店零售"));
+    int i = 0;
+    for (styles->first(); !styles->eof() && i < 12; styles->next(), ++i) {
+        QList<QPair<int, double>> cells;
+        for (int s = 0; s < 5 && s < sizes.size(); ++s)
+            if ((i + s) % 3 != 2)
+                cells << qMakePair(sizes.at(s).sizeId, double(1 + (i * 7 + s * 3) % 4 + (i == 2 && s == 1 ? 40 : 0)));
+        doc.appendLine(styles->field(0)->asString(), styles->field(1)->asInteger(), cells);
+    }
+    doc.refreshShortages();
+    sell.grid()->setFocus();
+    sell.grid()->setCurrentIndex(sell.grid()->model()->index(3, sell.grid()->columnOf(SizeFieldName(sizes.at(1).sizeId))));
+    GrabScreen(out + QStringLiteral("/sell.png"));
+
+    // Quick entry by colour for the first style.
+    {
+        styles->first();
+        TfrmSizeColorInput quick(styles->field(0)->asString(), QStringLiteral("样衣"), &sell);
+        GrabModal<TfrmSizeColorInput>(quick, out + QStringLiteral("/quick_entry.png"), [&](TfrmSizeColorInput &d) {
+            TDataSet &m = d.matrix();
+            for (int r = 0; r < m.recordCount(); ++r) {
+                m.setRecNo(r + 1);
+                m.edit();
+                m.fieldByName(SizeFieldName(sizes.at(r % 4).sizeId)).setValue(2 + r);
+                m.fieldByName(SizeFieldName(sizes.at((r + 2) % 5).sizeId)).setValue(1);
+                m.post();
+            }
+            m.first();
+        });
+    }
+    {
+        TfrmSelInventory picker(&sell);
+        GrabModal<TfrmSelInventory>(picker, out + QStringLiteral("/style_picker.png"));
+    }
+    {
+        TfrmSelBillNo picker(3, QStringLiteral("SellID"), QStringLiteral("销售单"), sell.layout().pickerColumns, &sell);
+        GrabModal<TfrmSelBillNo>(picker, out + QStringLiteral("/bill_picker.png"), [](TfrmSelBillNo &p) {
+            p.bills().setRecNo(4);
+        });
+    }
+    {
+        const QString style = op.ScalarText(QStringLiteral("select cInvCode from OnHand group by cInvCode, ColorID"
+                                                           " order by count(distinct StoreID) desc limit 1"));
+        const int colour = op.ScalarInt(QStringLiteral("select ColorID from OnHand where cInvCode=? group by ColorID"
+                                                       " order by count(*) desc limit 1"), {style});
+        TfrmStoresStockDisp display(style, colour, &sell);
+        GrabModal<TfrmStoresStockDisp>(display, out + QStringLiteral("/store_stock.png"));
+    }
+    sell.cancelEdit();
+    sell.close();
+    App().opData.reset();
+    App().simpleValues.reset();
+    App().dm = nullptr;
+    return 0;
+}
