@@ -5,6 +5,7 @@
 #include "core/bills/BillDocument.h"
 #include "core/bills/BillLines.h"
 #include "core/bills/BillOperations.h"
+#include "core/bills/StockCount.h"
 #include "core/bills/StockEngine.h"
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
@@ -152,8 +153,8 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
     if (rest.size() != 1)
         throw AppError(QStringLiteral("用法：bill add <帐套> --kind 单据类型 …"));
     const TBillKindInfo *kind = FindBillKindByCliName(kindName);
-    if (!kind || kind->opening)
-        throw AppError(QStringLiteral("没有这种单据：%1（可用：purchase receipt purback sale sellback transfer count）").arg(kindName));
+    if (!kind)
+        throw AppError(QStringLiteral("没有这种单据：%1（可用：purchase receipt purback sale sellback transfer count opening）").arg(kindName));
     QDate date = QDate::currentDate();
     if (!dateText.isEmpty()) {
         date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
@@ -207,7 +208,46 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     doc.save();
     transaction.commit();
-    out << doc.header().fieldByName(QStringLiteral("cCode")).asString() << "\n";
+    // Opening stock has no bill number; its key names it.
+    out << (kind->opening ? QString::number(doc.key()) : doc.header().fieldByName(QStringLiteral("cCode")).asString()) << "\n";
+    return 0;
+}
+
+// A count from the quantities found on the shelves: the bill holds the differences to the stock
+// at the moment of saving.
+int CountBill(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QStringList rest = args;
+    const QString dataDir = TakeDataDirectory(rest, err);
+    const QString store = TakeOption(rest, QStringLiteral("--store"));
+    const QString dateText = TakeOption(rest, QStringLiteral("--date"));
+    const QString file = TakeOption(rest, QStringLiteral("--file"));
+    const QString memo = TakeOption(rest, QStringLiteral("--memo"));
+    const bool again = rest.removeAll(QStringLiteral("--again")) > 0;
+    if (rest.size() != 1 || store.isEmpty())
+        throw AppError(QStringLiteral("用法：bill count <帐套> --store 仓库 [--date yyyy-MM-dd] [--file 实盘.tsv] [--again]"));
+    QDate date = QDate::currentDate();
+    if (!dateText.isEmpty()) {
+        date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            throw AppError(QStringLiteral("日期应写成 yyyy-MM-dd：") + dateText);
+    }
+    CliAccountSet set(dataDir, rest.at(0));
+    TOpData &op = OpData();
+    const int storeId = StoreKey(op, store);
+    QList<TCountedCell> cells;
+    for (const InputLine &line : ParseLines(op, ReadInput(file)))
+        for (const auto &size : line.sizes)
+            cells << TCountedCell{line.style, line.colorId, size.first, size.second};
+    // A second count of the store on one day is mostly the first one saved again.
+    const QString earlier = CountBillOfDay(op, storeId, date);
+    if (!earlier.isEmpty() && !again)
+        throw AppError(QStringLiteral("该仓库当天已有盘点单 %1；确实要再次盘点，请加 --again").arg(earlier));
+    const TCountSaved saved = SaveCountedStock(op, SetContext(), storeId, date, cells, memo);
+    if (saved.key == 0)
+        out << QStringLiteral("实盘数与库存相同，没有生成盘点单。\n");
+    else
+        out << saved.code << "\n";
     return 0;
 }
 
@@ -318,13 +358,15 @@ int ShowBill(const QStringList &args, QTextStream &out, QTextStream &err)
 int RunBill(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (args.isEmpty()) {
-        err << "bill add|audit|unaudit|red|delete|show …\n";
+        err << "bill add|count|audit|unaudit|red|delete|show …\n";
         return 2;
     }
     const QString verb = args.first();
     const QStringList rest = args.mid(1);
     if (verb == QLatin1String("add"))
         return AddBill(rest, out, err);
+    if (verb == QLatin1String("count"))
+        return CountBill(rest, out, err);
     if (verb == QLatin1String("show"))
         return ShowBill(rest, out, err);
     if (QStringList{QStringLiteral("audit"), QStringLiteral("unaudit"), QStringLiteral("red"), QStringLiteral("delete")}.contains(verb))
@@ -382,11 +424,16 @@ int RunStock(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const CliCommandRegistration bill(
     {QStringLiteral("bill"),
-     QStringLiteral("add <set> --kind purchase|receipt|purback|sale|sellback|transfer|count [--store S] [--store-in S]"
+     QStringLiteral("add <set> --kind purchase|receipt|purback|sale|sellback|transfer|count|opening [--store S] [--store-in S]"
                     " [--vendor V] [--customer C] [--department D] [--date yyyy-MM-dd] [--file lines.tsv] [--data <dir>]\n"
                     "      saves and audits a bill as its window does; lines from the file or standard input, one"
                     " style<TAB>colour<TAB>size<TAB>quantity<TAB>price a line (colour and size by name or code; an empty"
-                    " price takes the item's); prints the bill code. A transfer goes from --store to --store-in.\n"
+                    " price takes the item's); prints the bill code. A transfer goes from --store to --store-in; opening stock belongs to"
+                    " the set's begin month (no date, no bill code: its key is printed).\n"
+                    "  bill count <set> --store S [--date yyyy-MM-dd] [--file counted.tsv] [--memo text] [--again] [--data <dir>]\n"
+                    "      a stock count from the quantities found, one style<TAB>colour<TAB>size<TAB>counted a line (sizes"
+                    " not listed keep their stock); saves and audits the count bill of the differences to the stock at that"
+                    " moment and prints its code. A second count of the store on one day needs --again.\n"
                     "  bill audit|unaudit|red|delete <set> <code> [--data <dir>]  changes the bill's state; red prints the"
                     " red bill's code\n"
                     "  bill show <set> <code> [--data <dir>]  the header and the size matrix as TSV"),

@@ -127,6 +127,32 @@ TEST(BillCommands, TwoProcessesReversingOneBillMakeOneRedBill)
     EXPECT_EQ(s.count("select count(*) from OnHand where iNum<>5"), 0);
 }
 
+// Two clerks save the same count of one shelf at the same moment: the stock ends at what was
+// counted, not moved twice; a count of the same store on the same day needs --again.
+TEST(BillCommands, TwoProcessesSavingOneCountLeaveTheCountedStock)
+{
+    CliSet s;
+    const CliResult opening = Cli(s.args({"bill", "add", "demo", "--kind", "opening", "--store", "总仓库"}), s.line("S", 10) + s.line("M", 4));
+    ASSERT_EQ(opening.exitCode, 0) << opening.err.toStdString();
+    EXPECT_GT(opening.out.trimmed().toInt(), 0);
+    EXPECT_EQ(s.count("select sum(iNum) from OnHand"), 14);
+
+    const QStringList count = {"bill", "count", "demo", "--store", "总仓库", "--date", "2024-03-05", "--again"};
+    QProcess *a = StartCli(s.args(count), s.line("S", 7) + s.line("M", 4));
+    QProcess *b = StartCli(s.args(count), s.line("S", 7) + s.line("M", 4));
+    const CliResult ra = Finish(a), rb = Finish(b);
+    ASSERT_EQ(ra.exitCode, 0) << ra.err.toStdString();
+    ASSERT_EQ(rb.exitCode, 0) << rb.err.toStdString();
+    EXPECT_EQ(s.count("select count(*) from CheckInv"), 1) << ra.out.toStdString() << rb.out.toStdString();
+    EXPECT_EQ(s.count("select sum(iNum) from OnHand"), 11);
+    EXPECT_EQ(s.count("select sum(iNum) from CheckInvDS"), -3);
+
+    const CliResult third = Cli(s.args({"bill", "count", "demo", "--store", "总仓库", "--date", "2024-03-05"}), s.line("S", 6));
+    EXPECT_EQ(third.exitCode, 1);
+    EXPECT_TRUE(third.err.contains("--again")) << third.err.toStdString();
+    EXPECT_EQ(s.count("select sum(iNum) from OnHand"), 11);
+}
+
 // Killed at any moment, the command leaves the whole bill or none, and the stock as the bills say.
 TEST(BillCommands, AKilledSaveLeavesTheWholeBillOrNone)
 {
