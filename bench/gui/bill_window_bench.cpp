@@ -17,6 +17,9 @@
 #include "gui/widgets/DBGrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -85,7 +88,7 @@ int main(int argc, char **argv)
     }
     out << "bill of " << op.ScalarInt(QStringLiteral("select count(*) from SellD where SellID=?"), {key}) << " lines\n";
 
-    QList<double> opening, showing, saving, picking, windowOpen;
+    QList<double> opening, showing, saving, picking, searching, sorting, windowOpen;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -124,15 +127,33 @@ int main(int argc, char **argv)
         picking << Elapsed(t);
         if (run == 0)
             out << "picker lists " << picker.totalRows() << " bills, " << picker.bills().recordCount() << " read\n";
+
+        // 模糊 search in the bill numbers, then a title click on the amount: both read the database.
+        t.restart();
+        picker.searchColumn()->setCurrentIndex(picker.searchColumn()->findData(QStringLiteral("cCode")));
+        picker.searchText()->setText(QStringLiteral("0001"));
+        picker.fuzzy()->setChecked(true);
+        picker.search();
+        picker.grid()->repaint();
+        searching << Elapsed(t);
+        if (run == 0)
+            out << "模糊 search finds " << picker.totalRows() << " bills\n";
+        t.restart();
+        picker.grid()->titleClicked(picker.grid()->columnOf(QStringLiteral("iMoney")), Qt::NoModifier);
+        picker.grid()->repaint();
+        sorting << Elapsed(t);
     }
     out << QStringLiteral("sales window (median of %1): window %2 ms + 200-line bill shown %3 ms = open %4 ms"
-                          " (target 200); save + audit %5 ms (target 50); bill picker open %6 ms (target 1000)\n")
+                          " (target 200); save + audit %5 ms (target 50); bill picker open %6 ms (target 1000),\n"
+                          "  模糊 search %7 ms, title-click sort %8 ms\n")
                .arg(runs)
                .arg(Median(windowOpen), 0, 'f', 1)
                .arg(Median(showing), 0, 'f', 1)
                .arg(Median(opening), 0, 'f', 1)
                .arg(Median(saving), 0, 'f', 1)
-               .arg(Median(picking), 0, 'f', 1);
+               .arg(Median(picking), 0, 'f', 1)
+               .arg(Median(searching), 0, 'f', 1)
+               .arg(Median(sorting), 0, 'f', 1);
     App().opData.reset();
     return 0;
 }

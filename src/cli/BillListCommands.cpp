@@ -38,8 +38,12 @@ int RunBills(const QStringList &args, QTextStream &out, QTextStream &err)
             throw AppError(QStringLiteral("查询条件应写作 列=文字，例如 cCode=XS24010001"));
         list.setSearch({search.left(eq), search.mid(eq + 1), fuzzy});
     }
-    const int limit = limitText.isEmpty() ? 100 : limitText.toInt();
-    const int offset = offsetText.toInt();
+    // A mistyped number would silently list nothing; say so instead.
+    bool limitOk = true, offsetOk = true;
+    const int limit = limitText.isEmpty() ? 100 : limitText.toInt(&limitOk);
+    const int offset = offsetText.isEmpty() ? 0 : offsetText.toInt(&offsetOk);
+    if (!limitOk || !offsetOk || limit <= 0 || offset < 0)
+        throw AppError(QStringLiteral("--limit 应为正整数，--offset 应为不小于 0 的整数"));
     auto rows = list.page(offset, limit);
     QStringList names;
     for (int c = 0; c < rows->fieldCount(); ++c)

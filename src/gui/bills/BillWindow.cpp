@@ -386,6 +386,8 @@ void TfrmBill::buildLineGrid()
             RunGuarded([&] { pickStyle(row); });
     });
     AttachBillMenu(DBGridEh1, {[this] { showLineStock(); }, [this] { quickEntry(); }});
+    if (!m_layout.columnWidthsSection.isEmpty())
+        DBGridEh1->restoreColumnWidths(m_layout.columnWidthsSection);
 }
 
 // --- state ---------------------------------------------------------------------------------------
@@ -779,6 +781,13 @@ void TfrmBill::reject()
     if (!mayLeaveBill())
         return;
     QDialog::reject();
+}
+
+void TfrmBill::done(int result)
+{
+    if (!m_layout.columnWidthsSection.isEmpty())
+        DBGridEh1->saveColumnWidths(m_layout.columnWidthsSection);
+    QDialog::done(result);
 }
 
 void TfrmBill::closeEvent(QCloseEvent *event)

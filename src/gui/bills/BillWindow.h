@@ -93,6 +93,8 @@ public:
     bool mayLeaveBill();
 
     void reject() override;
+    // Every way the window closes passes here: the line grid's column widths are kept.
+    void done(int result) override;
 
 protected:
     // Hooks for the windows that do more than the table says.

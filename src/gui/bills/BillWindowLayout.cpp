@@ -40,6 +40,7 @@ QList<TBillWindowLayout> MakeLayouts()
                            QStringLiteral("iCPrice")};
     sell.rememberSuffix = QStringLiteral("Sell");
     sell.fieldRightsName = QStringLiteral("sell");
+    sell.columnWidthsSection = QStringLiteral("sell");
     layouts << sell;
 
     return layouts;

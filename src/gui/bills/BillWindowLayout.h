@@ -46,6 +46,7 @@ struct TBillWindowLayout {
     // ("DefaultStore_" + suffix …) and fills them into new bills.
     QString rememberSuffix;
     QString fieldRightsName;          // the window's name in the field permissions (dicts)
+    QString columnWidthsSection;      // set: the line grid's column widths are kept per machine
 };
 
 // The row of a kind; nullptr for a kind that has no window yet.

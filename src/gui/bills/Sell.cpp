@@ -5,7 +5,9 @@
 #include "core/foundation/AppError.h"
 #include "core/foundation/MessageService.h"
 #include "core/shell/UserInfo.h"
+#include "gui/bills/BarcodeRuleWindow.h"
 #include "gui/masterdata/MasterDataOpen.h"
+#include "gui/shell/FunctionRunner.h"
 #include "gui/widgets/DBGrid.h"
 
 #include <QComboBox>
@@ -54,6 +56,17 @@ TfrmSell::TfrmSell(QWidget *parent) : TfrmBill(BillKind::Sell, parent)
     scanRow->addWidget(discountLabel);
     scanRow->addWidget(edtDiscount, 1);
     scanRow->addStretch(1);
+    auto *ruleButton = new QPushButton(QStringLiteral("设置条码解析规则"), scan);
+    ruleButton->setObjectName(QStringLiteral("btnBarcodeRule"));
+    ruleButton->setAutoDefault(false);
+    scanRow->addWidget(ruleButton);
+    auto *printSetup = new QPushButton(QStringLiteral("打印设置"), scan);
+    printSetup->setObjectName(QStringLiteral("btnPrintSetup"));
+    printSetup->setAutoDefault(false);
+    printSetup->setToolTip(QStringLiteral("打印设置（后续版本提供）"));
+    scanRow->addWidget(printSetup);
+    connect(ruleButton, &QPushButton::clicked, this, [this] { RunGuarded([&] { EditBarcodeRule(this); }); });
+    connect(printSetup, &QPushButton::clicked, this, [] { ShowInfo(kLaterVersionText); });
 
     auto *extra = new QWidget(this);
     extra->setObjectName(QStringLiteral("tsExtra"));

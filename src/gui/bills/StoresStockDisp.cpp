@@ -43,7 +43,9 @@ TfrmStoresStockDisp::TfrmStoresStockDisp(const QString &style, int colorId, QWid
         m_list->setItem(r, 0, new QTableWidgetItem(rows.at(r).sizeName));
         m_list->setItem(r, 1, new QTableWidgetItem(rows.at(r).stores));
     }
-    m_list->resizeRowsToContents();
+    // The rows follow the height of their wrapped text as the stretched column gets its width;
+    // measured once before that, one size row would fill the whole list.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
@@ -52,7 +54,7 @@ TfrmStoresStockDisp::TfrmStoresStockDisp(const QString &style, int colorId, QWid
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
     layout->addLayout(ButtonRow({close}));
-    resize(560, 380);
+    resize(720, 420);
 }
 
 void ShowStoreStock(const QString &style, int colorId, QWidget *parent)

@@ -162,7 +162,8 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
             return QVariant();
         return m_ds->valueAt(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        if (f->isNumeric())
+        // A key shown through its lookup is read as text (a colour's name), not as a number.
+        if (f->isNumeric() && !lookupOf(f))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (boolean)
             return QVariant(Qt::AlignCenter);

@@ -194,6 +194,12 @@ TEST(BillCommands, BillsListsAKindNewestFirstAndSearches)
     EXPECT_EQ(rows.at(3), QStringLiteral("共 2 张，显示第 1–2 张"));
     r = Cli(s.args({"bills", "demo", "--kind", "sale", "--search", "cCode=xs24030001"}));
     EXPECT_EQ(r.out.count('\n'), 3) << r.out.toStdString();
-    r = Cli(s.args({"bills", "demo", "--kind", "sale", "--search", "nosuch=1"}));
-    EXPECT_EQ(r.exitCode, 1);
+    r = Cli(s.args({"bills", "demo", "--kind", "sale", "--limit", "1", "--offset", "1"}));
+    EXPECT_TRUE(r.out.contains("XS24030001")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("XS24030002")) << r.out.toStdString();
+    for (const QStringList &bad : {QStringList{"--search", "nosuch=1"}, QStringList{"--limit", "ten"},
+                                   QStringList{"--offset", "-1"}}) {
+        r = Cli(s.args(QStringList{"bills", "demo", "--kind", "sale"} + bad));
+        EXPECT_EQ(r.exitCode, 1) << bad.join(' ').toStdString();
+    }
 }

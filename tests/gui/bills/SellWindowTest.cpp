@@ -365,3 +365,17 @@ TEST_F(SellWindowTest, StepsThroughBillsAndOpensThroughThePicker)
     EXPECT_EQ(savedKey(), b);
     EXPECT_FALSE(w.isEditing());
 }
+
+// A clerk widens the name column once: the next sales window on this machine shows it so.
+TEST_F(SellWindowTest, LineColumnWidthsAreKeptBetweenWindows)
+{
+    TfrmSell &w = open();
+    const int name = w.grid()->columnOf("cInvName");
+    const int before = w.grid()->columnWidth(name);
+    w.grid()->setColumnWidth(name, before + 100);
+    EXPECT_TRUE(w.close());
+    window.reset();
+    TfrmSell &again = open();
+    // the columns are fitted to the window again, so the width is kept in proportion
+    EXPECT_GT(again.grid()->columnWidth(again.grid()->columnOf("cInvName")), before + 60);
+}
