@@ -2,6 +2,8 @@
 #include "core/bills/BillLines.h"
 #include "core/data/OpData.h"
 
+#include <algorithm>
+
 std::unique_ptr<TDataSet> CreateQuickEntryMatrix(TOpData &op, const QString &style, TFieldArr &columns)
 {
     auto colours = GetStyleColourGroup(op, style);
@@ -53,10 +55,19 @@ int ApplyQuickEntry(TDataSet &lines, const QString &style, TDataSet &matrix)
 {
     matrix.checkBrowseMode();
     const int colourIndex = matrix.fieldIndex(QStringLiteral("colorid"));
-    const int totalIndex = matrix.fieldIndex(QStringLiteral("iNum"));
+    QList<int> sizeIndexes;
+    for (int i = 0; i < matrix.fieldCount(); ++i)
+        if (IsSizeField(matrix.field(i)->fieldName()))
+            sizeIndexes << i;
+    // A row counts when any size holds a quantity: 2 out and 2 back in another size (an exchange)
+    // add up to 0 and were typed all the same.
+    auto holdsQuantity = [&](int row) {
+        return std::any_of(sizeIndexes.begin(), sizeIndexes.end(),
+                           [&](int i) { return matrix.valueAt(row, i).toDouble() != 0; });
+    };
     int made = 0;
     for (int row = 0; row < matrix.recordCount(); ++row) {
-        if (matrix.valueAt(row, totalIndex).toDouble() == 0)
+        if (!holdsQuantity(row))
             continue;
         if (!lines.isEditing())
             lines.append();

@@ -18,7 +18,7 @@ std::unique_ptr<TDataSet> CreateQuickEntryMatrix(TOpData &op, const QString &sty
 // Quick entry acts on a line that is being added and already names its style.
 bool CanQuickEnter(const TDataSet &lines);
 
-// Turns every matrix row whose total is not 0 into a line of the style in that colour: the first
+// Turns every matrix row with a quantity in any size into a line of the style in that colour: the first
 // into the line being added, the others appended; each is posted as the user's own typing would
 // be (the window's style, size and line checks run), then a fresh line is started. Returns the
 // number of lines made. A line refused on the way is left as typed, with what went before it

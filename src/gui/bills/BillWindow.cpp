@@ -401,6 +401,11 @@ void TfrmBill::setEditing(bool editing)
     DBGridEh1->setReadOnly(!editing);
     updateActions();
     editingChanged(editing);
+    // The field that had the cursor may just have been disabled; with the cursor nowhere the
+    // window's keys (前单, 新单 …) would stop working.
+    QWidget *focus = focusWidget();
+    if (!focus || !focus->isEnabled())
+        DBGridEh1->setFocus();
 }
 
 bool TfrmBill::canReverse() const
@@ -669,7 +674,12 @@ void TfrmBill::cancelEdit()
         return;
     if (DBGridEh1->editorOpen())
         DBGridEh1->closeOpenEditor();
+    const bool abandonedNew = m_doc->isNew();
+    const int key = m_doc->key();
     m_doc->revert();
+    // The abandoned bill's key stays used but names no bill: stepping onto it would fail.
+    if (abandonedNew)
+        m_keys.removeAll(key);
     setEditing(false);
 }
 

@@ -7,15 +7,22 @@
 
 namespace {
 QString S(int sizeId) { return SizeFieldName(sizeId); }
-}
 
-TEST(QuickEntry, ColourRowsWithQuantitiesBecomeLinesOfTheBill)
+// A new sale to the customer from the warehouse.
+std::unique_ptr<TBillDocument> NewSale(BillFixture &f)
 {
-    BillFixture f;
     auto doc = f.document(BillKind::Sell);
     doc->newBill(QDate(2024, 1, 10));
     doc->header().fieldByName(QStringLiteral("CustomerID")).setValue(BillFixture::kCustomer);
     doc->header().fieldByName(QStringLiteral("StoreID")).setValue(BillFixture::kWarehouse);
+    return doc;
+}
+} // namespace
+
+TEST(QuickEntry, ColourRowsWithQuantitiesBecomeLinesOfTheBill)
+{
+    BillFixture f;
+    auto doc = NewSale(f);
     TDataSet &lines = doc->lines();
     EXPECT_FALSE(CanQuickEnter(lines));
     lines.append();
@@ -63,4 +70,27 @@ TEST(QuickEntry, StyleWithoutColourGroupIsRefused)
     } catch (const AppError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("该款式未设定颜色组，不能使用快捷输入方式！"));
     }
+}
+
+// An exchange typed by colour (two in S out, two in M back) sums to 0 but is no empty row.
+TEST(QuickEntry, ARowSummingToZeroIsStillALine)
+{
+    BillFixture f;
+    auto doc = NewSale(f);
+    TDataSet &lines = doc->lines();
+    lines.append();
+    lines.fieldByName(QStringLiteral("cInvCode")).setValue(QStringLiteral("A100"));
+    TFieldArr columns;
+    auto matrix = CreateQuickEntryMatrix(f.op(), QStringLiteral("A100"), columns);
+    matrix->first();
+    matrix->edit();
+    matrix->fieldByName(S(1)).setValue(2);
+    matrix->fieldByName(S(2)).setValue(-2);
+    matrix->post();
+
+    EXPECT_EQ(ApplyQuickEntry(lines, QStringLiteral("A100"), *matrix), 1);
+    lines.cancel();
+    lines.first();
+    EXPECT_EQ(lines.fieldByName(S(1)).asFloat(), 2);
+    EXPECT_EQ(lines.fieldByName(S(2)).asFloat(), -2);
 }

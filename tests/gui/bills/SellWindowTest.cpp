@@ -379,3 +379,20 @@ TEST_F(SellWindowTest, LineColumnWidthsAreKeptBetweenWindows)
     // the columns are fitted to the window again, so the width is kept in proportion
     EXPECT_GT(again.grid()->columnWidth(again.grid()->columnOf("cInvName")), before + 60);
 }
+
+// "新单" then "放弃" leaves no bill; stepping on afterwards finds the stored bills only.
+TEST_F(SellWindowTest, AnAbandonedNewBillIsNoStepOfTheList)
+{
+    const int stored = shop->saveBill(BillKind::Sell, {{kS, 1}});
+    TfrmSell &w = open();
+    press(Qt::Key_N, Qt::ControlModifier);
+    const int abandoned = savedKey();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w.document().hasBill());
+    EXPECT_FALSE(w.billKeys().contains(abandoned));
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(savedKey(), stored);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(savedKey(), stored);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
