@@ -10,8 +10,17 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+// CPU time of this thread in ms: on a shared machine it varies far less than the clock.
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Names as shops give them: a surname and one or two more characters.
 QString RandomName(QRandomGenerator &rng)
 {
@@ -65,19 +74,31 @@ int main(int argc, char **argv)
             q.exec();
         }
         db.commit();
+        // The best of a few runs: the machine is shared, and the ratio is what the budget holds.
+        QList<double> best;
         for (const char *order : {"name", "name collate pinyin"}) {
-            t.restart();
-            QSqlQuery s(db);
-            s.setForwardOnly(true);
-            if (!s.exec(QStringLiteral("select id,name from t order by %1").arg(QLatin1String(order)))) {
-                std::printf("sql: order by %s: %s\n", order, qPrintable(s.lastError().text()));
-                continue;
-            }
+            qint64 fastest = -1;
+            double cpu = -1;
             int n = 0;
-            while (s.next())
-                ++n;
-            std::printf("sql: select %d rows order by %s: %lld ms\n", n, order, t.elapsed());
+            for (int run = 0; run < 5; ++run) {
+                t.restart();
+                const double cpuStart = CpuMs();
+                QSqlQuery s(db);
+                s.setForwardOnly(true);
+                if (!s.exec(QStringLiteral("select id,name from t order by %1").arg(QLatin1String(order)))) {
+                    std::printf("sql: order by %s: %s\n", order, qPrintable(s.lastError().text()));
+                    return 1;
+                }
+                n = 0;
+                while (s.next())
+                    ++n;
+                fastest = fastest < 0 ? t.elapsed() : std::min(fastest, t.elapsed());
+                cpu = cpu < 0 ? CpuMs() - cpuStart : std::min(cpu, CpuMs() - cpuStart);
+            }
+            best << cpu;
+            std::printf("sql: select %d rows order by %s: %lld ms, %.0f ms of CPU (best of 5)\n", n, order, fastest, cpu);
         }
+        std::printf("sql: pinyin takes %.2fx the CPU time of nocase\n", best.at(1) / std::max(0.001, best.at(0)));
     }
     db = QSqlDatabase();
     CloseSqliteConnection(name);

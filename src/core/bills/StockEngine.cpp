@@ -74,14 +74,28 @@ void TStockEngine::ApplyBillToOnHand(const TBillKindInfo &kind, int key, int sig
                        " on conflict(StoreID,cInvCode,ColorID,SizeID) do update set iNum=round((OnHand.iNum+excluded.iNum)*100)/100")
             .arg(sign < 0 ? QStringLiteral("-1") : QStringLiteral("1"), movements.sql),
         movements.params);
-    const QStringList styles = GetBillStyles(m_op, kind, key);
+    // A cell the bill brought to nothing goes, as the rebuild leaves no zero rows. Only the bill's
+    // stores are looked at: the stock is keyed by store first, and a style is in every shop.
+    QStringList storeColumns;
+    for (const TStockSide &side : kind.stockSides)
+        storeColumns << side.storeColumn;
+    if (kind.opening)
+        storeColumns << QStringLiteral("StoreID");
+    QStringList stores;
+    QVariantList storeParams;
+    for (const QString &column : storeColumns) {
+        stores << QStringLiteral("select %1 from %2 where %3=?").arg(column, kind.headerTable, kind.keyColumn);
+        storeParams << key;
+    }
+    const QStringList styles = stores.isEmpty() ? QStringList() : GetBillStyles(m_op, kind, key);
     for (qsizetype at = 0; at < styles.size(); at += kStylesPerStatement) {
         const QStringList slice = styles.mid(at, kStylesPerStatement);
-        QVariantList params;
+        QVariantList params = storeParams;
         for (const QString &s : slice)
             params << s;
-        m_op.ExecCommandParams(
-            QStringLiteral("delete from OnHand where iNum=0 and cInvCode in (%1)").arg(Placeholders(int(slice.size()))), params);
+        m_op.ExecCommandParams(QStringLiteral("delete from OnHand where iNum=0 and StoreID in (%1) and cInvCode in (%2)")
+                                   .arg(stores.join(QStringLiteral(" union ")), Placeholders(int(slice.size()))),
+                               params);
     }
     transaction.commit();
 }

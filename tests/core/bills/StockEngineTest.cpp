@@ -37,6 +37,31 @@ TEST(StockRebuild, EveryKindMovesItsStoreByItsSign)
     }
 }
 
+// A bill that takes a cell's whole stock leaves no row for it, in each store it moves; so does
+// deleting the opening stock that a cell had.
+TEST(StockRebuild, ACellBroughtToNothingLeavesNoRow)
+{
+    const struct {
+        BillKind kind;
+        int rowsLeft;   // a transfer puts the pieces into the other store
+    } cases[] = {{BillKind::Sell, 0}, {BillKind::PurBack, 0}, {BillKind::Adjust, 1}, {BillKind::Stock, 0}};
+    for (const auto &c : cases) {
+        BillFixture f;
+        SCOPED_TRACE(BillKindInfo(c.kind).title.toStdString());
+        const int opening = f.saveOpening({{BillFixture::kS, 10}});
+        f.saveOpening({{BillFixture::kS, 4}}, S, "B200");   // another store and style keep theirs
+        if (c.kind == BillKind::Stock)
+            TBillOperations(f.op(), f.context).DeleteBill(BillKindInfo(BillKind::Stock), opening);
+        else
+            f.saveBill(c.kind, {{BillFixture::kS, 10}});
+        EXPECT_EQ(f.onHandRows("A100"), c.rowsLeft);
+        EXPECT_EQ(f.onHand(S, "B200", BillFixture::kBlack, BillFixture::kS), 4);
+        const QString incremental = f.onHandText();
+        TStockEngine(f.op(), f.context).RebuildOnHandForAll();
+        EXPECT_EQ(f.onHandText(), incremental);
+    }
+}
+
 TEST(StockRebuild, CountLinesAreSignedDifferences)
 {
     BillFixture f;
