@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <random>
+#include <ctime>
 
 namespace {
 
@@ -33,6 +34,15 @@ struct Figures {
 };
 
 double Elapsed(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// CPU time of this thread in ms: the part of a save that is our work, not waiting for the disk
+// to confirm the commit (which on a shared machine varies tenfold).
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // Runs a query to its last row, as a report would read it.
 qint64 Drain(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
@@ -90,7 +100,7 @@ int main(int argc, char **argv)
     }
     const int store = op.ScalarInt(QStringLiteral("select max(StoreID) from Store"));
     std::mt19937 rng(7);
-    Figures save, load, entry;
+    Figures save, saveCpu, load, entry;
     QList<int> keys;
     for (int b = 0; b < bills; ++b) {
         QElapsedTimer t;
@@ -105,21 +115,24 @@ int main(int argc, char **argv)
         }
         entry.add(Elapsed(t));
         t.restart();
+        const double cpu = CpuMs();
         doc.save();
         save.add(Elapsed(t));
+        saveCpu.add(CpuMs() - cpu);
         keys << doc.key();
         t.restart();
         doc.load(doc.key());
         load.add(Elapsed(t));
     }
-    out << QStringLiteral("sales bill of 20 lines x 6 sizes, %1 bills: save + audit p50 %2 ms, p95 %3 ms; entering the lines"
-                          " p50 %4 ms; loading p50 %5 ms, p95 %6 ms\n")
+    out << QStringLiteral("sales bill of 20 lines x 6 sizes, %1 bills: save + audit p50 %2 ms, p95 %3 ms (CPU p50 %7 ms);"
+                          " entering the lines p50 %4 ms; loading p50 %5 ms, p95 %6 ms\n")
                .arg(bills)
                .arg(save.at(0.5), 0, 'f', 1)
                .arg(save.at(0.95), 0, 'f', 1)
                .arg(entry.at(0.5), 0, 'f', 1)
                .arg(load.at(0.5), 0, 'f', 1)
-               .arg(load.at(0.95), 0, 'f', 1);
+               .arg(load.at(0.95), 0, 'f', 1)
+               .arg(saveCpu.at(0.5), 0, 'f', 1);
 
     Figures styleStock;
     for (int i = 0; i < 200; ++i) {

@@ -120,7 +120,11 @@ bool TBillDocument::loadByCode(const QString &code)
 void TBillDocument::newBill(const QDate &today)
 {
     clear();
+    // Both counters in one commit: each commit waits for the disk.
+    TTransaction counters(m_op.database());
     const int key = m_op.GetNextID(m_kind.keyCounter);
+    const QString code = m_kind.opening ? QString() : m_op.GetNextBillCode(m_kind.prefix, today.toString(QStringLiteral("yyMM")));
+    counters.commit();
     m_header.append();
     auto set = [&](const char *name, const QVariant &value) {
         if (TField *f = m_header.findField(QLatin1String(name)))
@@ -139,7 +143,7 @@ void TBillDocument::newBill(const QDate &today)
         set("cMonth", m_context.beginMonth);
     } else {
         set("dDate", today);
-        set("cCode", m_op.GetNextBillCode(m_kind.prefix, today.toString(QStringLiteral("yyMM"))));
+        set("cCode", code);
     }
     m_key = key;
     m_new = true;
