@@ -1,9 +1,11 @@
-// The sales window and its dialogs on a fresh demo set, grabbed from the screen into PNGs for
-// looking at them: a bill with a filled matrix and cells short of stock, quick entry by colour,
-// the style picker, the bill picker and the store-stock display. Run under a window manager:
+// The bill windows and their dialogs on a fresh demo set, grabbed from the screen into PNGs for
+// looking at them: a sale with a filled matrix and cells short of stock, quick entry by colour,
+// the style picker, the bill picker, the store-stock display, the last bill of every other
+// stock kind in its window and the count by counted quantities. Run under a window manager:
 //   xvfb-run -a -s "-screen 0 1366x768x24" sh -c 'openbox & sleep 1; ./build/tests/bill_screenshot <out-dir>'
 #include "core/bills/BarcodeRule.h"
 #include "core/bills/BillLines.h"
+#include "core/bills/BillList.h"
 #include "core/data/DataModule.h"
 #include "core/data/DbDataSet.h"
 #include "core/data/OpData.h"
@@ -12,6 +14,7 @@
 #include "core/shell/AccountSets.h"
 #include "core/shell/DemoData.h"
 #include "core/shell/UserInfo.h"
+#include "gui/bills/CountEntry.h"
 #include "gui/bills/SelBillNo.h"
 #include "gui/bills/SelInventory.h"
 #include "gui/bills/Sell.h"
@@ -153,6 +156,31 @@ int main(int argc, char **argv)
     }
     sell.cancelEdit();
     sell.close();
+
+    // Every other kind's window on its last bill, in the size and place it opens with.
+    for (BillKind kind : {BillKind::Purchase, BillKind::Instore, BillKind::PurBack, BillKind::SellBack, BillKind::Adjust,
+                          BillKind::CheckInv, BillKind::Stock}) {
+        std::unique_ptr<TfrmBill> window = CreateBillWindow(kind);
+        const QList<int> keys = BillKeys(op, int(kind));
+        window->showBill(keys.isEmpty() ? -1 : keys.last());
+        if (window->layout().maximised) {
+            window->showMaximized();
+        } else {
+            window->move(QGuiApplication::primaryScreen()->availableGeometry().center() - window->rect().center());
+            window->show();
+        }
+        GrabScreen(out + QLatin1Char('/') + BillKindInfo(kind).cliName + QStringLiteral(".png"));
+        window->close();
+    }
+    {
+        TfrmCountEntry count(shop);
+        GrabModal<TfrmCountEntry>(count, out + QStringLiteral("/count_entry.png"), [&](TfrmCountEntry &d) {
+            int n = 0;
+            for (styles->first(); !styles->eof() && n < 5; styles->next(), ++n)
+                d.counted().appendLine(styles->field(0)->asString(), styles->field(1)->asInteger(),
+                                       {{sizes.at(0).sizeId, double(n + 2)}, {sizes.at(2).sizeId, 0.0}});
+        });
+    }
     App().opData.reset();
     App().simpleValues.reset();
     App().dm = nullptr;

@@ -1,5 +1,8 @@
 #include "gui/bills/BillWindow.h"
+#include "gui/bills/CheckInv.h"
+#include "gui/bills/Purchase.h"
 #include "gui/bills/Sell.h"
+#include "gui/bills/SellBack.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/MessageService.h"
 #include "core/shell/UserInfo.h"
@@ -8,16 +11,16 @@
 #include <QScreen>
 #include <memory>
 
-namespace {
-
-std::unique_ptr<TfrmBill> MakeBillWindow(BillKind kind, QWidget *owner)
+std::unique_ptr<TfrmBill> CreateBillWindow(BillKind kind, QWidget *owner)
 {
-    if (kind == BillKind::Sell)
-        return std::make_unique<TfrmSell>(owner);
-    return std::make_unique<TfrmBill>(kind, owner);
+    switch (kind) {
+    case BillKind::Sell: return std::make_unique<TfrmSell>(owner);
+    case BillKind::Purchase: return std::make_unique<TfrmPurchase>(owner);
+    case BillKind::SellBack: return std::make_unique<TfrmSellBack>(owner);
+    case BillKind::CheckInv: return std::make_unique<TfrmCheckInv>(owner);
+    default: return std::make_unique<TfrmBill>(kind, owner);
+    }
 }
-
-} // namespace
 
 void OpenBillWindow(BillKind kind, QWidget *owner, int key)
 {
@@ -26,7 +29,7 @@ void OpenBillWindow(BillKind kind, QWidget *owner, int key)
         return;
     }
     RunGuarded([&] {
-        std::unique_ptr<TfrmBill> window = MakeBillWindow(kind, owner);
+        std::unique_ptr<TfrmBill> window = CreateBillWindow(kind, owner);
         window->showBill(key);
         if (window->layout().maximised) {
             window->setWindowState(window->windowState() | Qt::WindowMaximized);

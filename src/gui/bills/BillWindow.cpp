@@ -244,8 +244,11 @@ void TfrmBill::buildToolBar()
     acExport = new QAction(QStringLiteral("明细导出到Excel..."), this);
     acExport->setObjectName(QStringLiteral("acExport"));
     auto *printMenu = new QMenu(this);
-    for (const char *text : {"普通格式打印", "窄行打印机打印"}) {
-        QAction *item = printMenu->addAction(QString::fromUtf8(text));
+    const QStringList printChoices = m_layout.printChoices.isEmpty()
+                                         ? QStringList{QStringLiteral("普通格式打印"), QStringLiteral("窄行打印机打印")}
+                                         : m_layout.printChoices;
+    for (const QString &text : printChoices) {
+        QAction *item = printMenu->addAction(text);
         connect(item, &QAction::triggered, this, [] { ShowInfo(kLaterVersionText); });
     }
     printMenu->addSeparator();
@@ -361,11 +364,7 @@ void TfrmBill::buildLineGrid()
     DBGridEh1->setAutoAppend(true);
     DBGridEh1->setAllowDelete(true);
 
-    KeyItemList colours;
-    OpData().LoadColorObjects(colours);
-    DBGridEh1->dataModel()->setLookup(QStringLiteral("ColorID"), colours);
-    DBGridEh1->setColumnPickList(DBGridEh1->columnOf(QStringLiteral("ColorID")),
-                                 DBGridEh1->dataModel()->lookupTexts(QStringLiteral("ColorID")));
+    reloadColours();
 
     const int styleColumn = lines.fieldIndex(QStringLiteral("cInvCode"));
     const int colorColumn = lines.fieldIndex(QStringLiteral("ColorID"));
@@ -422,7 +421,9 @@ void TfrmBill::updateActions()
     const bool audited = m_doc->hasBill() && !m_doc->header().isEmpty()
                          && m_doc->header().fieldByName(QStringLiteral("iAuditing")).asInteger() == 1;
     acOpen->setEnabled(browsing);
-    acAdd->setEnabled(browsing && Granted(kind.rights.add));
+    // Opening stock is fixed once a month after the set's first is closed.
+    const bool openingOpen = !kind.opening || m_doc->context().openingStockEditable();
+    acAdd->setEnabled(browsing && openingOpen && Granted(kind.rights.add));
     acEdit->setEnabled(browsing && modifiable && Granted(kind.rights.edit));
     acDelete->setEnabled(browsing && modifiable && Granted(kind.rights.remove));
     acSave->setEnabled(m_editing);
@@ -444,7 +445,7 @@ void TfrmBill::updateHeaderDisplay()
     const bool shown = h.active() && !h.isEmpty();
     const int flag = shown && h.findField(QStringLiteral("iFlag")) ? h.fieldByName(QStringLiteral("iFlag")).asInteger() : 0;
     m_redLabel->setText(flag == 1 ? QStringLiteral("已冲红") : flag == 2 ? QStringLiteral("红单") : QString());
-    const bool audited = shown && m_doc->kind().auditable && !m_doc->isNew()
+    const bool audited = shown && m_layout.auditStamp && m_doc->kind().auditable && !m_doc->isNew()
                          && h.fieldByName(QStringLiteral("iAuditing")).asInteger() == 1;
     m_auditStamp->setVisible(audited);
 }
@@ -719,6 +720,24 @@ void TfrmBill::makeRed()
     if (!m_keys.contains(red))
         m_keys << red;
     setEditing(false);
+}
+
+void TfrmBill::showSavedBill(int key)
+{
+    if (!m_keys.contains(key)) {
+        m_keys << key;
+        std::sort(m_keys.begin(), m_keys.end());
+    }
+    showBill(key);
+}
+
+void TfrmBill::reloadColours()
+{
+    KeyItemList colours;
+    OpData().LoadColorObjects(colours);
+    DBGridEh1->dataModel()->setLookup(QStringLiteral("ColorID"), colours);
+    DBGridEh1->setColumnPickList(DBGridEh1->columnOf(QStringLiteral("ColorID")),
+                                 DBGridEh1->dataModel()->lookupTexts(QStringLiteral("ColorID")));
 }
 
 void TfrmBill::exportLines() { ExportGridToExcel(*DBGridEh1, windowTitle()); }

@@ -110,6 +110,12 @@ protected:
     // Enter in a header field moves on to the next one, and from the last into the lines.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Shows a bill saved outside the window (a count taken in its own dialog) among the keys.
+    void showSavedBill(int key);
+    // The drop-downs read again after their lists were changed from the window.
+    void reloadHeaderLists() { fillHeaderLists(); }
+    void reloadColours();
+
     // The layout's rows below the header (the sales window puts its barcode box there).
     QVBoxLayout *bodyLayout() const { return m_body; }
     TDataBinder *binder() const { return m_binder; }
@@ -152,6 +158,9 @@ private:
     int m_rememberedColor = -2;
 };
 
+// The window of a kind (its subclass where it has one); raises the kind's refusal without a
+// default size group.
+std::unique_ptr<TfrmBill> CreateBillWindow(BillKind kind, QWidget *owner = nullptr);
 // Opens the bill window of a kind modally, showing the bill with the key (-1: none), as the
 // console, the menu and the report drill-downs do. A kind whose window is not built yet says
 // that it comes in a later version.

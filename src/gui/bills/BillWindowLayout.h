@@ -34,9 +34,11 @@ struct TBillWindowLayout {
     TFieldArr pickerColumns;          // the columns of "打开"
     bool maximised = false;           // else its designed size, centred
     bool auditActions = true;         // "审核" / "弃审" shown
+    bool auditStamp = true;           // an audited bill shows the "已审核" stamp
     bool redAction = false;           // "冲红" shown (enabled only where the core can reverse)
     bool navigation = true;           // "首张" … "末张" shown
     bool printEnabled = true;         // "打印" may be pressed at all
+    QStringList printChoices;         // set: "打印" drops down these ways of printing the bill
     bool barcodeEntry = false;        // the "扫描输入" page
     bool discountBox = false;         // the scan's discount box beside the barcode box
     bool vipPoints = false;           // "查积分" beside the VIP box

@@ -27,47 +27,44 @@ protected:
 
 } // namespace
 
-// A bill kind arrives as a registered family: its row then opens from the console with its kind,
-// and the same row's action wakes up in the main window.
+// A family of windows arrives registered later (the money bills): its rows then open from the
+// console with their kind, and the rights are still tested first.
 TEST_F(FunctionRunnerTest, AFamilyRegisteredLaterMakesItsRowsAvailableEverywhere)
 {
     TfrmMain main;
     main.show();
     TfrmNavigation *console = main.ShowNavigation();
-    // The sales bill's window is built; the sales return's is not yet.
-    EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSell")));
-    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("销售单")));
-    ASSERT_TRUE(main.isPendingAction(QStringLiteral("acSellBack")));
-    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("销售退货单")));
-    auto *sale = console->findChild<QToolButton *>(QStringLiteral("销售退货单"));
-    ASSERT_NE(sale, nullptr);
-    EXPECT_TRUE(sale->property("unavailable").toBool());
-    EXPECT_EQ(sale->toolTip(), kLaterVersionText);
+    // Every stock bill's window is built; the money bills' are not yet.
+    for (const char *id : {"acSell", "acSellBack", "acPurchase", "acPurBack", "acAdjust", "acInstore"})
+        EXPECT_FALSE(main.isPendingAction(QLatin1String(id))) << id;
+    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("销售退货单")));
+    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("付款单")));
+    auto *pay = console->findChild<QToolButton *>(QStringLiteral("付款单"));
+    ASSERT_NE(pay, nullptr);
+    EXPECT_TRUE(pay->property("unavailable").toBool());
+    EXPECT_EQ(pay->toolTip(), kLaterVersionText);
 
     QList<std::pair<int, QWidget *>> opened;
-    main.runner().registerOpener(QStringLiteral("bill"), [&](const TFunction &f, QWidget *owner, QMdiArea *) {
+    main.runner().registerOpener(QStringLiteral("finance"), [&](const TFunction &f, QWidget *owner, QMdiArea *) {
         opened.append({f.subject, owner});
     });
     main.RefreshAfterLogin();
-    EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSellBack")));
-    EXPECT_TRUE(main.action(QStringLiteral("acSellBack"))->isEnabled());
-    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("销售退货单")));
-    EXPECT_FALSE(sale->property("unavailable").toBool());
-    EXPECT_TRUE(sale->toolTip().isEmpty());
+    EXPECT_TRUE(console->isEntryAvailable(QStringLiteral("付款单")));
+    EXPECT_FALSE(pay->property("unavailable").toBool());
+    EXPECT_TRUE(pay->toolTip().isEmpty());
 
-    sale->click();
-    main.action(QStringLiteral("acPurBack"))->trigger();
+    pay->click();
+    console->runEntry(QStringLiteral("收款单"));
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0], std::make_pair(4, static_cast<QWidget *>(&main)));   // the sales return
-    EXPECT_EQ(opened[1].first, 2);                                           // the purchase return
+    EXPECT_EQ(opened[0], std::make_pair(8, static_cast<QWidget *>(&main)));   // the payment
+    EXPECT_EQ(opened[1].first, 9);                                           // the receipt
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.last().toStdString();
 
-    // The right is still tested first, whichever way the bill is started.
-    LogIn(QStringLiteral("店员"), RightsWithout({46}));
+    // The right is still tested first, whichever way the window is started.
+    LogIn(QStringLiteral("店员"), RightsWithout({110}));
     main.RefreshAfterLogin();
-    EXPECT_FALSE(main.action(QStringLiteral("acSellBack"))->isEnabled());
-    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("销售退货单")));
-    console->runEntry(QStringLiteral("销售退货单"));
+    EXPECT_FALSE(console->isEntryAvailable(QStringLiteral("付款单")));
+    console->runEntry(QStringLiteral("付款单"));
     EXPECT_EQ(messages.texts(), QStringList{kNoRight});
     EXPECT_EQ(opened.size(), 2);
     messages.answers.enqueue(true);

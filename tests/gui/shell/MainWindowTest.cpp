@@ -136,12 +136,12 @@ TEST_F(MainWindowTest, RightsEnableActionsButWindowsOfLaterVersionsStayDisabled)
         EXPECT_EQ(main.action(QStringLiteral("acExportServer"))->toolTip(),
                   QStringLiteral("服务器端导出数据：") + kLaterVersionText);
     }
-    // The sales bill's window is built, the sales return's not yet.
+    // The stock bills' windows are built: their actions follow the rights.
     EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSell")));
     EXPECT_TRUE(main.action(QStringLiteral("acSell"))->isEnabled());
     EXPECT_EQ(main.action(QStringLiteral("acSell"))->property("Tag").toInt(), 41);
-    EXPECT_TRUE(main.isPendingAction(QStringLiteral("acSellBack")));
-    EXPECT_FALSE(main.action(QStringLiteral("acSellBack"))->isEnabled());
+    EXPECT_FALSE(main.isPendingAction(QStringLiteral("acSellBack")));
+    EXPECT_TRUE(main.action(QStringLiteral("acSellBack"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, FieldVisibilityFromTheMenuTellsOthersItIsTheAdministrators)
