@@ -6,16 +6,19 @@
 #include "gui/widgets/ToolBarFrame.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QToolBar>
 
 TfrmCheckInv::TfrmCheckInv(QWidget *parent) : TfrmBill(BillKind::CheckInv, parent)
 {
-    acCount = NewToolAction(this, "acCount", QStringLiteral("按实盘数录入"), "view-list-symbolic");
+    acCount = NewToolAction(this, "acCount", QStringLiteral("按实盘数录入"), "view-list-ordered-symbolic");
     acCount->setToolTip(QStringLiteral("录入清点到的数量，保存时按当时库存算出盘盈盘亏"));
     toolBar()->insertAction(acCheck, acCount);
     toolBar()->insertSeparator(acCheck);
     connect(acCount, &QAction::triggered, this, [this] { RunGuarded([&] { countByCountedQuantities(); }); });
     editingChanged(isEditing());
+    // Its designed size holds the tool bar with the extra action, "打印" included.
+    resize(std::max(width(), toolBar()->sizeHint().width() + 24), height());
 }
 
 void TfrmCheckInv::editingChanged(bool editing)
