@@ -1,5 +1,7 @@
 #include "BillFixture.h"
+#include "core/bills/BarcodeRule.h"
 #include "core/bills/BillLines.h"
+#include "core/foundation/AppContext.h"
 #include "core/data/OpData.h"
 
 BillFixture::BillFixture()
@@ -58,6 +60,18 @@ int BillFixture::saveOpening(const QList<QPair<int, double>> &sizes, int store, 
     doc->appendLine(style, kBlack, sizes, price);
     doc->save();
     return doc->key();
+}
+
+void BillFixture::useSeparatorBarcodeRule()
+{
+    op().ExecCommand(QStringLiteral("update Color set BarCode='0'||ColorID"));
+    TBarcodeRule rule;
+    rule.scheme = TBarcodeRule::Separator;
+    rule.separator = QStringLiteral("-");
+    rule.sepSize = {1, 2, true};
+    rule.sepColor = {3, 2, true};
+    StoreBarcodeRule(SimpleValues(), rule);
+    LoadBarcodeRule();
 }
 
 double BillFixture::onHand(int store, const QString &style, int color, int size)

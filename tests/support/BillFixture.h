@@ -31,6 +31,10 @@ struct BillFixture {
     int saveOpening(const QList<QPair<int, double>> &sizes, int store = kWarehouse,
                     const QString &style = QStringLiteral("A100"), double price = 10);
 
+    // Scanned codes read as 款号-尺码颜色 ("A100-0102": A100, size S, white), colour codes being
+    // "0" and the colour's key; the rule of the process's open set.
+    void useSeparatorBarcodeRule();
+
     double onHand(int store, const QString &style, int color, int size);
     int onHandRows(const QString &style = QString());
     // The OnHand rows as text, sorted, to compare two states.

@@ -6,6 +6,9 @@
 #include "core/foundation/MessageService.h"
 #include "core/shell/Config.h"
 #include "core/shell/UserInfo.h"
+#include "core/bills/BarcodeDecode.h"
+#include "core/bills/BarcodeRule.h"
+#include "gui/bills/BarcodeEntryPage.h"
 #include "gui/bills/BillMenu.h"
 #include "gui/bills/SelBillNo.h"
 #include "gui/bills/SelInventory.h"
@@ -149,6 +152,7 @@ TfrmBill::TfrmBill(BillKind kind, QWidget *parent)
     m_tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     content->addWidget(m_tabs);
     frame.layout->addWidget(page, 1);
+    buildBarcodePage();
 
     // The lines from anywhere in the window, as Enter from the last header field reaches them.
     auto *toLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
@@ -193,6 +197,35 @@ TfrmBill::~TfrmBill()
 }
 
 // --- building ------------------------------------------------------------------------------------
+
+void TfrmBill::buildBarcodePage()
+{
+    // The sales window keeps a page of its own, with the discount box beside the barcode.
+    if (!m_layout.barcodeEntry || m_layout.discountBox)
+        return;
+    m_scanPage = new TBarcodeEntryPage(this);
+    m_tabs->addTab(m_scanPage, QStringLiteral("扫描输入"));
+    connect(m_scanPage->box(), &TBarcodeBox::codeEntered, this, [this](const QString &code) { scanIntoLines(code); });
+    auto *toBarcode = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+    connect(toBarcode, &QShortcut::activated, this, [this] {
+        m_tabs->setCurrentWidget(m_scanPage);
+        m_scanPage->box()->setFocus();
+    });
+}
+
+bool TfrmBill::scanIntoLines(const QString &code)
+{
+    if (!m_editing)
+        return false;
+    commitTyping();
+    TBarcodeScan scan;
+    if (!RunGuarded([&] { scan = DecodeBarcodeToLine(CurrentBarcodeRule(), OpData(), m_doc->lines(), code, QString()); }))
+        return false;
+    if (!scan.ok() && !scan.message.isEmpty())
+        ShowInfo(scan.message);
+    DBGridEh1->viewport()->update();
+    return scan.ok();
+}
 
 void TfrmBill::buildToolBar()
 {
@@ -398,6 +431,8 @@ void TfrmBill::setEditing(bool editing)
     TDataSet &lines = m_doc->lines();
     lines.canModify = editing;
     DBGridEh1->setReadOnly(!editing);
+    if (m_scanPage)
+        m_scanPage->box()->setEnabled(editing);
     updateActions();
     editingChanged(editing);
     // The field that had the cursor may just have been disabled; with the cursor nowhere the

@@ -13,6 +13,7 @@ class QLabel;
 class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
+class TBarcodeEntryPage;
 class TDataBinder;
 class TDBGrid;
 
@@ -89,6 +90,11 @@ public:
     // Puts the cursor into the lines (Ctrl+L), on a first line when the bill has none.
     void enterLines();
 
+    // A code from the "扫描输入" page: one piece more in its cell, or a new line; a code that
+    // cannot be read is refused with the reason. True when a piece was added.
+    bool scanIntoLines(const QString &code);
+    TBarcodeEntryPage *barcodePage() const { return m_scanPage; }
+
     // The unsaved-change guard: false, after telling the user, while something typed is unsaved.
     bool mayLeaveBill();
 
@@ -128,6 +134,7 @@ private:
     void buildToolBar();
     void buildHeader(QGridLayout *grid);
     void buildLineGrid();
+    void buildBarcodePage();
     void fillHeaderLists();
     void setEditing(bool editing);
     void updateActions();
@@ -148,6 +155,7 @@ private:
     QToolBar *m_bar = nullptr;
     QVBoxLayout *m_body = nullptr;
     QTabWidget *m_tabs = nullptr;
+    TBarcodeEntryPage *m_scanPage = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_redLabel = nullptr;
     QLabel *m_auditStamp = nullptr;

@@ -100,6 +100,7 @@ QList<TBillWindowLayout> MakeLayouts()
                                          Field("退货仓[*]", "StoreID", C::KeyChoice, L::Stores)}
                      + DateCodeOperatorMemo();
     purBack.pickerColumns = PartnerStorePicker("cVenName", "供应商", "退货仓", true);
+    purBack.barcodeEntry = true;
     purBack.footerExcluded = PlainFooterExcluded();
     layouts << purBack;
 
@@ -113,6 +114,7 @@ QList<TBillWindowLayout> MakeLayouts()
     };
     sellBack.pickerColumns = PartnerStorePicker("cCusShortName", "客户", "收货仓", true);
     sellBack.vipPoints = true;
+    sellBack.barcodeEntry = true;
     sellBack.footerExcluded = sell.footerExcluded;
     layouts << sellBack;
 
@@ -127,6 +129,7 @@ QList<TBillWindowLayout> MakeLayouts()
                             Column("iMoney", "金额", 60),          Column("iAuditing", "审核", 60)};
     adjust.maximised = true;
     adjust.printChoices = {QStringLiteral("打印为调拨单"), QStringLiteral("打印为出库单")};
+    adjust.barcodeEntry = true;
     adjust.footerExcluded = PlainFooterExcluded();
     layouts << adjust;
 
@@ -137,6 +140,7 @@ QList<TBillWindowLayout> MakeLayouts()
                               Column("cUserName", "操作员", 80),    Column("cStoName", "盘点仓", 100),
                               Column("iNum", "数量", 60),           Column("iMoney", "金额", 60),
                               Column("iAuditing", "审核", 60)};
+    checkInv.barcodeEntry = true;
     checkInv.footerExcluded = PlainFooterExcluded();
     layouts << checkInv;
 
@@ -151,6 +155,7 @@ QList<TBillWindowLayout> MakeLayouts()
     stock.auditStamp = false;
     stock.navigation = false;
     stock.printEnabled = false;
+    stock.barcodeEntry = true;
     stock.footerExcluded = PlainFooterExcluded();
     layouts << stock;
 

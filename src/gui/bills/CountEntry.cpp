@@ -6,6 +6,7 @@
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/MessageService.h"
+#include "gui/bills/BarcodeEntryPage.h"
 #include "gui/bills/BillMenu.h"
 #include "gui/bills/SizeColorInput.h"
 #include "gui/bills/StoresStockDisp.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,10 +44,9 @@ TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
     m_date->setCalendarPopup(true);
     m_memo = new QLineEdit(this);
     m_memo->setObjectName(QStringLiteral("edtMemo"));
-    m_barcode = new QLineEdit(this);
-    m_barcode->setObjectName(QStringLiteral("edtBarcode"));
+    m_barcode = new TBarcodeBox(this);
     m_barcode->setPlaceholderText(QStringLiteral("扫描条码，每扫一次加一件"));
-    m_barcode->installEventFilter(this);
+    connect(m_barcode, &TBarcodeBox::codeEntered, this, &TfrmCountEntry::scanBarcode);
 
     auto *header = new QGridLayout;
     auto addField = [&](int row, int column, const QString &label, QWidget *control) {
@@ -117,22 +116,6 @@ TfrmCountEntry::~TfrmCountEntry()
     // The grid goes before the dataset it shows.
     delete m_grid;
     m_grid = nullptr;
-}
-
-bool TfrmCountEntry::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the barcode box ends a scan; it never reaches the dialog's buttons.
-    if (watched == m_barcode && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const QString code = m_barcode->text().trimmed();
-            m_barcode->clear();
-            if (!code.isEmpty())
-                scanBarcode(code);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TfrmCountEntry::scanBarcode(const QString &code)

@@ -8,6 +8,7 @@
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class TBarcodeBox;
 class TDBGrid;
 
 // "按实盘数录入": a stock count taken as it happens on the shop floor. The user types or scans
@@ -27,7 +28,7 @@ public:
     TDBGrid *grid() const { return m_grid; }
     QComboBox *storeBox() const { return m_store; }
     QDateEdit *dateBox() const { return m_date; }
-    QLineEdit *barcodeBox() const { return m_barcode; }
+    TBarcodeBox *barcodeBox() const { return m_barcode; }
     // What the save stored; key 0 before it, or when nothing differed.
     const TCountSaved &saved() const { return m_saved; }
 
@@ -35,9 +36,6 @@ public:
     bool scanBarcode(const QString &code);
     // "保存": refuses with the reason, or stores the count and closes.
     void accept() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QList<TCountedCell> countedCells();
@@ -47,6 +45,6 @@ private:
     QComboBox *m_store = nullptr;
     QDateEdit *m_date = nullptr;
     QLineEdit *m_memo = nullptr;
-    QLineEdit *m_barcode = nullptr;
+    TBarcodeBox *m_barcode = nullptr;
     TCountSaved m_saved;
 };

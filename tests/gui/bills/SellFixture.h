@@ -54,14 +54,7 @@ public:
         App().closingMonth = QStringLiteral("2003.01");
         CurrentUser().userName = QStringLiteral("管理员");
         CurrentUser().rights = QString(180, QLatin1Char('1'));
-        op().ExecCommand(QStringLiteral("update Color set BarCode='0'||ColorID"));
-        TBarcodeRule rule;
-        rule.scheme = TBarcodeRule::Separator;
-        rule.separator = QStringLiteral("-");
-        rule.sepSize = {1, 2, true};
-        rule.sepColor = {3, 2, true};
-        StoreBarcodeRule(SimpleValues(), rule);
-        LoadBarcodeRule();
+        shop->useSeparatorBarcodeRule();
         shop->saveOpening({{BillFixture::kS, 10}, {BillFixture::kM, 10}, {BillFixture::kL, 10}});
         shop->saveOpening({{BillFixture::kS, 5}}, BillFixture::kWarehouse, QStringLiteral("B200"));
     }

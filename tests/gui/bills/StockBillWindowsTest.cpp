@@ -9,6 +9,7 @@
 #include "core/foundation/AppContext.h"
 #include "core/shell/Config.h"
 #include "core/shell/UserInfo.h"
+#include "gui/bills/BarcodeEntryPage.h"
 #include "gui/bills/BillWindow.h"
 #include "gui/bills/CheckInv.h"
 #include "gui/bills/CountEntry.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -411,4 +413,44 @@ TEST_F(StockBillWindows, MovingCostFollowsPurchaseReturnAndReversal)
     w.showBill(purchase);
     w.makeRed();
     EXPECT_DOUBLE_EQ(cost(), std::nearbyint((300 - 40) / 25.0 * 10000) / 10000);
+}
+
+// Every window with a "扫描输入" page takes scans into its lines while a bill is being typed: one
+// piece per scan into the scanned cell. The count dialog takes them as counted pieces.
+TEST_F(StockBillWindows, ScansGoIntoTheLinesWhileEditing)
+{
+    shop->useSeparatorBarcodeRule();
+    auto scan = [](QLineEdit *box, const char *code) {
+        QTest::keyClicks(box, QString::fromLatin1(code));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const QString blackS = SizeFieldName(kS);
+
+    for (BillKind kind : {BillKind::Purchase, BillKind::PurBack, BillKind::SellBack, BillKind::Adjust,
+                          BillKind::CheckInv, BillKind::Stock}) {
+        SCOPED_TRACE(BillKindInfo(kind).title.toStdString());
+        TfrmBill &w = open(kind);
+        ASSERT_NE(w.barcodePage(), nullptr);
+        EXPECT_FALSE(w.barcodePage()->box()->isEnabled());   // browsing
+        w.newBill();
+        fillHeader();
+        scan(w.barcodePage()->box(), "A100-0101");
+        scan(w.barcodePage()->box(), "A100-0101");
+        TDataSet &lines = w.document().lines();
+        ASSERT_EQ(lines.recordCount(), 1) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(lines.valueAt(0, lines.fieldIndex("ColorID")).toInt(), kBlack);
+        EXPECT_EQ(lines.valueAt(0, lines.fieldIndex(blackS)).toDouble(), 2);
+        EXPECT_TRUE(w.barcodePage()->box()->text().isEmpty());
+        w.cancelEdit();
+        window.reset();
+    }
+    EXPECT_EQ(open(BillKind::Instore).barcodePage(), nullptr);
+
+    TfrmCountEntry count(kWarehouse);
+    scan(count.barcodeBox(), "A100-0101");
+    scan(count.barcodeBox(), "A100-0101");
+    scan(count.barcodeBox(), "A100-0102");
+    count.accept();
+    EXPECT_EQ(onHand(kWarehouse, kS), 2);
+    EXPECT_EQ(shop->onHand(kWarehouse, "A100", BillFixture::kWhite, kS), 1);
 }
