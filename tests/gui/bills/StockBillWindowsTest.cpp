@@ -454,3 +454,42 @@ TEST_F(StockBillWindows, ScansGoIntoTheLinesWhileEditing)
     EXPECT_EQ(onHand(kWarehouse, kS), 2);
     EXPECT_EQ(shop->onHand(kWarehouse, "A100", BillFixture::kWhite, kS), 1);
 }
+
+// Without a default size group no bill window opens; each says where to set one, in its words.
+TEST_F(StockBillWindows, NoWindowOpensWithoutADefaultSizeGroup)
+{
+    op().ExecCommand("update SizeG set bFlag=0");
+    const struct {
+        BillKind kind;
+        QString message;
+    } cases[] = {
+        {BillKind::Purchase, "未设置默认尺码组，请到“基础资料”中设置！"}, {BillKind::Instore, "未设置默认尺码组，请到“基础资料”中设置！"},
+        {BillKind::PurBack, "未设置默认尺码组，请到“资料”中设置！"},       {BillKind::SellBack, "未设置默认尺码组，请到“资料”中设置！"},
+        {BillKind::Adjust, "未设置默认尺码组，请到“资料”中设置！"},        {BillKind::CheckInv, "未设置默认尺码组，请到“资料”中设置！"},
+        {BillKind::Stock, "未设置默认尺码组，请到“资料”中设置！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(BillKindInfo(c.kind).title.toStdString());
+        messages.clear();
+        OpenBillWindow(c.kind, nullptr);
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+    }
+}
+
+// The purchase's "新增…" buttons need their own rights; without one the user is told and no list opens.
+TEST_F(StockBillWindows, PurchaseAddButtonsNeedTheirRights)
+{
+    auto &w = static_cast<TfrmPurchase &>(open(BillKind::Purchase));
+    for (const auto &[kind, right] : {std::pair{MasterDataKind::Inventory, 94}, std::pair{MasterDataKind::Vendor, 91},
+                                      std::pair{MasterDataKind::Color, 99}, std::pair{MasterDataKind::Store, 95}}) {
+        SCOPED_TRACE(right);
+        QString rights(180, QLatin1Char('1'));
+        rights[right - 1] = QLatin1Char('0');
+        CurrentUser().rights = rights;
+        messages.clear();
+        const auto windows = QApplication::topLevelWidgets().size();
+        w.addMasterData(kind);
+        EXPECT_EQ(messages.texts(), QStringList{"对不起，您没有操作此功能的权限，请与系统管理员联系！"});
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    }
+}
