@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -428,6 +429,15 @@ void TfrmBill::setEditing(bool editing)
 {
     m_editing = editing;
     m_binder->setControlsEnabled(editing);
+    for (const QString &column : m_layout.readOnlyWhenBrowsing) {
+        QWidget *control = headerControl(column);
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setReadOnly(!editing);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
+            spin->setReadOnly(!editing);
+        if (control)
+            control->setEnabled(true);
+    }
     TDataSet &lines = m_doc->lines();
     lines.canModify = editing;
     DBGridEh1->setReadOnly(!editing);

@@ -91,6 +91,7 @@ QList<TBillWindowLayout> MakeLayouts()
     // Kept for the bills of old sets: its save audits, but the window neither audits nor shows it.
     instore.auditActions = false;
     instore.auditStamp = false;
+    instore.readOnlyWhenBrowsing = {QStringLiteral("dDate"), QStringLiteral("cCode"), QStringLiteral("cMemo")};
     instore.footerExcluded = PlainFooterExcluded();
     layouts << instore;
 

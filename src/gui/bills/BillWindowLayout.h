@@ -36,6 +36,8 @@ struct TBillWindowLayout {
     bool auditActions = true;         // "审核" / "弃审" shown
     bool auditStamp = true;           // an audited bill shows the "已审核" stamp
     bool redAction = false;           // "冲红" shown (enabled only where the core can reverse)
+    // Header columns shown read-only instead of greyed while browsing (their text can be copied).
+    QStringList readOnlyWhenBrowsing;
     bool navigation = true;           // "首张" … "末张" shown
     bool printEnabled = true;         // "打印" may be pressed at all
     QStringList printChoices;         // set: "打印" drops down these ways of printing the bill

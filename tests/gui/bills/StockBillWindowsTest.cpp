@@ -259,7 +259,13 @@ TEST_F(StockBillWindows, GoodsReceiptMakesNoNewBills)
     const int key = shop->saveBill(BillKind::Instore, {{kS, 1}});
     w.showBill(key);
     EXPECT_TRUE(w.auditStamp()->isHidden());
+    // Browsing, its number can be read and copied but not typed over.
+    auto *code = qobject_cast<QLineEdit *>(w.headerControl("cCode"));
+    EXPECT_TRUE(code->isEnabled());
+    EXPECT_TRUE(code->isReadOnly());
+    EXPECT_FALSE(w.headerControl("StoreID")->isEnabled());
     w.editBill();
+    EXPECT_FALSE(code->isReadOnly());
     typeCell(0, kS, 4);
     ASSERT_TRUE(w.saveBill()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(onHand(kWarehouse, kS), 14);
