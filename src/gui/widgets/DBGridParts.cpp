@@ -243,9 +243,36 @@ void TGridFooter::paintEvent(QPaintEvent *)
         const TGridColumn *settings = m_grid->findColumn(column);
         const bool sum = settings && settings->footerKind == FooterKind::Sum;
         p.setPen(palette().color(QPalette::Text));
-        const QRect textRect = cell.adjusted(4, 1, -4, 0);
+        // A sum is never cut: in a narrow size column it takes the cell's padding and then
+        // smaller type before it would be elided.
+        QRect textRect = cell.adjusted(4, 1, -4, 0);
+        QFont font = this->font();
+        if (QFontMetrics(font).horizontalAdvance(text) > textRect.width()) {
+            textRect = cell.adjusted(1, 1, -2, 0);
+            const qreal points = font.pointSizeF();
+            const int pixels = font.pixelSize();
+            for (qreal scale = 0.95; scale >= 0.6 && QFontMetrics(font).horizontalAdvance(text) > textRect.width(); scale -= 0.05) {
+                if (points > 0)
+                    font.setPointSizeF(points * scale);
+                else if (pixels > 0)
+                    font.setPixelSize(std::max(1, int(pixels * scale)));
+                else
+                    break;
+            }
+        }
+        const int needed = QFontMetrics(font).horizontalAdvance(text);
+        if (sum && needed > textRect.width()) {
+            // Still too wide in the smallest type: the column grows to its sum (after this paint).
+            QHeaderView *columns = m_grid->horizontalHeader();
+            const int width = needed + 4;
+            QMetaObject::invokeMethod(
+                m_grid, [columns, column, width] { columns->resizeSection(column, std::max(columns->sectionSize(column), width)); },
+                Qt::QueuedConnection);
+        }
+        p.setFont(font);
+        // (elidedText may cut a text that just fits: only a text too wide goes through it)
         p.drawText(textRect, (sum ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+                   needed <= textRect.width() ? text : QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
     }
     p.setClipping(false);
     p.setPen(line);

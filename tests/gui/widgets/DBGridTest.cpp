@@ -260,6 +260,27 @@ TEST(DBGrid, FooterSumsFollowTheData)
     EXPECT_EQ(l.grid.footerText(s1), "9.25") << "only the rows shown are summed";
 }
 
+// A sum is never shown cut: a size column too narrow even for small type grows to its sum.
+TEST(DBGrid, AFooterSumTooWideForItsColumnWidensIt)
+{
+    Lines l;
+    ShowGrid(l.grid);
+    SumFooterAll(l.grid);
+    const int s1 = l.grid.columnOf("S_1");
+    l.grid.horizontalHeader()->resizeSection(s1, 12);
+    l.ds.first();
+    l.ds.edit();
+    l.ds["S_1"].setValue(123456789.25);
+    l.ds.post();
+    const QString text = l.grid.footerText(s1);
+    l.grid.repaint();
+    QApplication::processEvents();
+    l.grid.repaint();
+    QApplication::processEvents();
+    EXPECT_GT(l.grid.horizontalHeader()->sectionSize(s1), 12);
+    EXPECT_GE(l.grid.horizontalHeader()->sectionSize(s1), QFontMetrics(l.grid.font()).horizontalAdvance(text) * 6 / 10);
+}
+
 TEST(DBGrid, FooterCaptionMovesPastAHiddenFirstColumn)
 {
     Lines l;
