@@ -78,8 +78,12 @@ TCountSaved SaveCountedStock(TOpData &op, const TBillContext &context, int store
     const QHash<QString, QString> codes = ItemCodes(op, cells);
 
     QMap<CellKey, qint64> counted;
-    for (const TCountedCell &cell : cells)
+    for (const TCountedCell &cell : cells) {
+        // What was found on a shelf cannot be less than nothing; a difference is the bill's business.
+        if (Cents(cell.counted) < 0)
+            throw AppError(QStringLiteral("实盘数量不能是负数：%1").arg(cell.style.trimmed()));
         counted[{cell.style.trimmed().toUpper(), cell.colorId, cell.sizeId}] += Cents(cell.counted);
+    }
     const QMap<CellKey, qint64> stock = StockOf(op, storeId, codes.values());
 
     // One line per style and colour, holding the sizes whose count differs from the stock.

@@ -65,6 +65,7 @@ TEST(StockCount, RefusalsWriteNothing)
         {"unknown style", W, kDay, {{"A100", Black, S, 1}, {"NOSUCH", Black, S, 1}}},
         {"unknown store", 99, kDay, {{"A100", Black, S, 1}}},
         {"closed month", W, QDate(2002, 12, 31), {{"A100", Black, S, 1}}},
+        {"negative count", W, kDay, {{"A100", Black, S, 1}, {"A100", Black, M, -2}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
