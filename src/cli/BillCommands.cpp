@@ -23,6 +23,17 @@ namespace {
 // The open set's months and price mode; bills made here carry this operator name.
 TBillContext SetContext() { return ReadBillContext(OpData(), QStringLiteral("命令行"), App().beginMonth); }
 
+// The bill date given as --date yyyy-MM-dd; today when none is given.
+QDate BillDate(const QString &text)
+{
+    if (text.isEmpty())
+        return QDate::currentDate();
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        throw AppError(QStringLiteral("日期应写成 yyyy-MM-dd：") + text);
+    return date;
+}
+
 QString LineError(int line, const QString &text) { return QStringLiteral("第%1行：%2").arg(line).arg(text); }
 
 // A key by one of the row's names or codes (or the key itself, given as a number).
@@ -155,12 +166,7 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
     const TBillKindInfo *kind = FindBillKindByCliName(kindName);
     if (!kind)
         throw AppError(QStringLiteral("没有这种单据：%1（可用：purchase receipt purback sale sellback transfer count opening）").arg(kindName));
-    QDate date = QDate::currentDate();
-    if (!dateText.isEmpty()) {
-        date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            throw AppError(QStringLiteral("日期应写成 yyyy-MM-dd：") + dateText);
-    }
+    const QDate date = BillDate(dateText);
 
     CliAccountSet set(dataDir, rest.at(0));
     TOpData &op = OpData();
@@ -226,12 +232,7 @@ int CountBill(const QStringList &args, QTextStream &out, QTextStream &err)
     const bool again = rest.removeAll(QStringLiteral("--again")) > 0;
     if (rest.size() != 1 || store.isEmpty())
         throw AppError(QStringLiteral("用法：bill count <帐套> --store 仓库 [--date yyyy-MM-dd] [--file 实盘.tsv] [--again]"));
-    QDate date = QDate::currentDate();
-    if (!dateText.isEmpty()) {
-        date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            throw AppError(QStringLiteral("日期应写成 yyyy-MM-dd：") + dateText);
-    }
+    const QDate date = BillDate(dateText);
     CliAccountSet set(dataDir, rest.at(0));
     TOpData &op = OpData();
     const int storeId = StoreKey(op, store);
