@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
-// A new account set is made whole at the current schema version (15): every table, including
+// A new account set is made whole at the current schema version (16): every table, including
 // those that the upgrade steps add to sets made by earlier versions, is created here with its
-// keys, indexes and triggers, every default setting is written, and sysinfo row 1 says 15.
+// keys, indexes and triggers, every default setting is written, and sysinfo row 1 says 16.
 // Opening a new set therefore runs no upgrade step. The steps exist for older files; the
 // guarded ones tolerate objects already present (a file at version 4 that already has
 // TmpTable.EmployName skips that one statement and still gets the rest of the step), and the
@@ -182,8 +182,10 @@ const char *const kExchangeTables[] = {
     " acccode $T)",
     "create table UpedSellTicketID(StoreID integer not null, NativeSellID integer not null, SellID integer,"
     " SellCode $T, primary key(StoreID, NativeSellID))",
+    // SourceCopy: the copy an imported bill was made in; Digest: what the local bill held after
+    // its last import (core/exchange/ForeignBillKeys.h).
     "create table DownDataID(TableName $T, ClientID integer, ServerID integer, StoreID integer,"
-    " StoreIDin integer, StoreIDout integer)",
+    " StoreIDin integer, StoreIDout integer, SourceCopy $T not null default '', Digest $T)",
 };
 
 const char *const kIndexes[] = {
@@ -208,7 +210,9 @@ const char *const kIndexes[] = {
     "create index Transfer_dDate on Transfer(dDate)",
     "create index Expense_dDate on Expense(dDate)",
     "create index Income_dDate on Income(dDate)",
-    "create index DownDataID_Client on DownDataID(TableName, ClientID, StoreID)",
+    "create unique index DownDataID_Identity on DownDataID(TableName, SourceCopy, ClientID, StoreID, StoreIDin,"
+    " StoreIDout)",
+    "create index DownDataID_Server on DownDataID(TableName, ServerID)",
 };
 
 // The stock bills: a header, a line table (D) and a size table (DS) each, all alike but for
@@ -431,7 +435,7 @@ const char *const kKeyNames[] = {"Purchase", "PurBack", "sell", "SellBack", "adj
                                  "VIP", "Operator", "winbg", "syslog", "user2store"};
 
 const char *const kSeedStatements[] = {
-    "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(1,15,'数据库版本')",
+    "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(1,16,'数据库版本')",
     "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(2,1,'计价方式')",
     "insert into dict(cName,cNameCh) values('realtimestock','库存汇总表')",
     "insert into dict(cName,cNameCh) values('sell','销售单')",

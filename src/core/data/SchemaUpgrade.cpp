@@ -39,6 +39,27 @@ void HashPasswords(TOpData &op)
     }
 }
 
+// An imported bill is known by the copy it was made in as well (core/exchange/ForeignBillKeys.h),
+// and one identity maps to one local bill. Rows an older program wrote twice for one bill keep
+// the first, which its imports read.
+void AddExchangeIdentity(TOpData &op)
+{
+    const QStringList columns = op.QueryData(QStringLiteral("select * from DownDataID where 1=0"))->fieldNames();
+    if (!columns.contains(QStringLiteral("SourceCopy"), Qt::CaseInsensitive))
+        op.ExecCommand(QStringLiteral("alter table DownDataID add SourceCopy TEXT COLLATE NOCASE not null default ''"));
+    if (!columns.contains(QStringLiteral("Digest"), Qt::CaseInsensitive))
+        op.ExecCommand(QStringLiteral("alter table DownDataID add Digest TEXT COLLATE NOCASE"));
+    op.ExecCommand(QStringLiteral("update DownDataID set StoreID=coalesce(StoreID,0), StoreIDin=coalesce(StoreIDin,0),"
+                                  " StoreIDout=coalesce(StoreIDout,0) where StoreID is null or StoreIDin is null"
+                                  " or StoreIDout is null"));
+    op.ExecCommand(QStringLiteral("delete from DownDataID where rowid not in (select min(rowid) from DownDataID"
+                                  " group by TableName, SourceCopy, ClientID, StoreID, StoreIDin, StoreIDout)"));
+    op.ExecCommand(QStringLiteral("drop index if exists DownDataID_Client"));
+    op.ExecCommand(QStringLiteral("create unique index if not exists DownDataID_Identity on DownDataID(TableName,"
+                                  " SourceCopy, ClientID, StoreID, StoreIDin, StoreIDout)"));
+    op.ExecCommand(QStringLiteral("create index if not exists DownDataID_Server on DownDataID(TableName, ServerID)"));
+}
+
 const QList<UpgradeStep> &UpgradeSteps()
 {
     static const QList<UpgradeStep> steps = {
@@ -121,6 +142,7 @@ const QList<UpgradeStep> &UpgradeSteps()
          }, {}},
         // The indexes the stock rebuild, the cost and the stock reports read through.
         {14, true, StockIndexStatements(), {}},
+        {15, false, {}, [](TOpData &op, TSimpleValueDB &) { AddExchangeIdentity(op); }},
     };
     return steps;
 }

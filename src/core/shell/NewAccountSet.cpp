@@ -2,6 +2,7 @@
 #include "core/data/AccountSetLock.h"
 #include "core/data/DataModule.h"
 #include "core/data/DatabaseCopy.h"
+#include "core/exchange/CopyIdentity.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/AccountSets.h"
 
@@ -108,6 +109,17 @@ void TNewAccountSet::copyBackup(const QString &backupFile)
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("恢复数据时失败！\r") + e.message());
     }
+    // A set made from another's data is a copy of its own when it exchanges files with it.
+    const QString name = NewConnectionName(QStringLiteral("qelvo_newset_"));
+    try {
+        const QSqlDatabase db = OpenSqliteConnection(name, databaseFile());
+        if (TableExists(db, QStringLiteral("SimpleValue")))
+            ForgetCopyIdentity(db);
+    } catch (...) {
+        CloseSqliteConnection(name);
+        throw;
+    }
+    CloseSqliteConnection(name);
 }
 
 void TNewAccountSet::place()

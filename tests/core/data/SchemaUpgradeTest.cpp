@@ -97,8 +97,8 @@ TEST(SchemaUpgrade, ASecondOpeningRunsNothing)
     EXPECT_EQ(op.ScalarText("select cPassword from Operator where cUserName='Tom'"), tomHash); // not hashed twice
     EXPECT_EQ(op.ScalarInt("select count(*) from dicts"), 8);
 
-    op.SetSchemaVersion(15);
-    EXPECT_EQ(op.UpgradeSchema(SimpleValues()), 15);
+    op.SetSchemaVersion(kCurrentSchemaVersion);
+    EXPECT_EQ(op.UpgradeSchema(SimpleValues()), kCurrentSchemaVersion);
 }
 
 TEST(SchemaUpgrade, AFailingUnguardedStepLeavesTheVersionAndNothingOfTheStep)
