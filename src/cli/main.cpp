@@ -45,8 +45,18 @@ int main(int argc, char **argv)
         PrintUsage(out);
         return 0;
     }
+    // A command of a group may be registered under two words ("exchange test-mail"), so that
+    // the group's commands can live in files of their own; the longer name wins.
+    QString chosen = name;
+    if (!args.isEmpty()) {
+        const QString twoWords = name + QLatin1Char(' ') + args.first();
+        if (std::any_of(CliCommands().begin(), CliCommands().end(), [&](const CliCommand &c) { return c.name == twoWords; })) {
+            chosen = twoWords;
+            args.removeFirst();
+        }
+    }
     for (const CliCommand &c : CliCommands()) {
-        if (c.name != name)
+        if (c.name != chosen)
             continue;
         if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
             out << "qelvo-cli " << c.name << " " << c.usage << "\n";
