@@ -166,6 +166,9 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
     const TBillKindInfo *kind = FindBillKindByCliName(kindName);
     if (!kind)
         throw AppError(QStringLiteral("没有这种单据：%1（可用：purchase receipt purback sale sellback transfer count opening）").arg(kindName));
+    // Kinds kept only for the bills of old sets take no new ones here either.
+    if (!kind->newBillRefusal.isEmpty())
+        throw AppError(kind->newBillRefusal);
     const QDate date = BillDate(dateText);
 
     CliAccountSet set(dataDir, rest.at(0));

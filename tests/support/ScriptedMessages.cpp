@@ -3,6 +3,12 @@
 bool ScriptedMessages::message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer)
 {
     shown.append({kind, text, caption, answer});
+    if (whileShown) {
+        // Once: what happens while this box is up.
+        const auto run = std::move(whileShown);
+        whileShown = nullptr;
+        run(shown.last());
+    }
     if (kind == Kind::Info || kind == Kind::Error || kind == Kind::Warning)
         return true;
     return answers.isEmpty() ? true : answers.dequeue();

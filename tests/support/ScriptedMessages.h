@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A message service for tests: answers from scripted queues (OK/Yes when nothing is queued,
@@ -25,6 +26,9 @@ public:
     QList<Shown> shown;
     QStringList dialogCaptions;                 // captions of input and file dialogs asked
     QStringList saveStarts;                     // where save dialogs were started (folder or file)
+    // Run while a message is "up", before it is answered: what the user (or a scanner) does
+    // meanwhile.
+    std::function<void(const Shown &)> whileShown;
 
     bool message(Kind kind, const QString &text, const QString &caption, DefaultAnswer answer) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,

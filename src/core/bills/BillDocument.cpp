@@ -73,8 +73,8 @@ void TBillDocument::loadHeader(int key)
             const QDate day = value.toDate();
             if (!day.isValid())
                 return;
-            if (auto closed = ClosedDateMessage(day, m_context))
-                throw AppError(*closed);
+            if (auto refused = BillDateMessage(day, m_context))
+                throw AppError(*refused);
         };
 }
 
@@ -84,8 +84,11 @@ void TBillDocument::clear()
     m_lines.emptyDataSet();
     m_lines.mergeChangeLog();
     m_shortages.clear();
+    m_styleColours.clear();
+    m_styleSizes.clear();
     m_key = -1;
     m_new = false;
+    m_headerAtStart = headerValues();
     Q_EMIT billChanged();
 }
 
@@ -98,8 +101,11 @@ void TBillDocument::load(int key)
     }
     LoadBillLines(m_op, m_lines, m_kind, key);
     m_shortages.clear();
+    m_styleColours.clear();
+    m_styleSizes.clear();
     m_key = key;
     m_new = false;
+    m_headerAtStart = headerValues();
     if (!m_kind.shortageStoreColumn.isEmpty() && !m_kind.refusesShortage)
         refreshShortages();
     Q_EMIT billChanged();
@@ -147,6 +153,7 @@ void TBillDocument::newBill(const QDate &today)
     }
     m_key = key;
     m_new = true;
+    m_headerAtStart = headerValues();
     Q_EMIT billChanged();
 }
 
@@ -158,6 +165,34 @@ bool TBillDocument::hasUnsavedChanges() const
     const bool blank = isBlankNewLine();
     const int changes = m_lines.changeCount() - (blank ? 1 : 0);
     return m_new || m_header.isEditing() || (m_lines.isEditing() && !blank) || changes > 0;
+}
+
+QVector<QVariant> TBillDocument::headerValues() const
+{
+    QVector<QVariant> values;
+    if (!m_header.active() || m_header.isEmpty())
+        return values;
+    for (int i = 0; i < m_header.fieldCount(); ++i)
+        values << m_header.field(i)->value();
+    return values;
+}
+
+void TBillDocument::markTypingStart() { m_headerAtStart = headerValues(); }
+
+bool TBillDocument::hasTypedChanges() const
+{
+    const bool blank = isBlankNewLine();
+    if (m_lines.changeCount() - (blank ? 1 : 0) > 0 || (m_lines.isEditing() && !blank))
+        return true;
+    const QVector<QVariant> now = headerValues();
+    if (now.size() != m_headerAtStart.size())
+        return !now.isEmpty();
+    for (int i = 0; i < now.size(); ++i) {
+        const QVariant &a = now.at(i), &b = m_headerAtStart.at(i);
+        if (a.isNull() != b.isNull() || (!a.isNull() && a != b))
+            return true;
+    }
+    return false;
 }
 
 bool TBillDocument::isBlankNewLine() const
@@ -208,6 +243,116 @@ void TBillDocument::attachLineHandlers()
     for (const char *name : {"iPrice", "iDiscount"})
         if (TField *f = m_lines.findField(QLatin1String(name)))
             f->onChange = [this](TField &) { recomputeLine(); };
+    m_lines.fieldByName(QStringLiteral("ColorID")).onValidate = [this](TField &, const QVariant &value) { validateColour(value); };
+    if (TField *discount = m_lines.findField(QStringLiteral("iDiscount")))
+        discount->onValidate = [this](TField &, const QVariant &value) { validateDiscount(value); };
+}
+
+QList<int> TBillDocument::styleColours(const QString &style)
+{
+    const QString key = style.trimmed().toUpper();
+    auto it = m_styleColours.find(key);
+    if (it == m_styleColours.end())
+        it = m_styleColours.insert(key, StyleColourIds(m_op, style.trimmed()));
+    return *it;
+}
+
+QList<int> TBillDocument::styleSizes(const QString &style)
+{
+    const QString key = style.trimmed().toUpper();
+    auto it = m_styleSizes.find(key);
+    if (it == m_styleSizes.end())
+        it = m_styleSizes.insert(key, StyleSizeIds(m_op, style.trimmed()));
+    return *it;
+}
+
+void TBillDocument::validateColour(const QVariant &value)
+{
+    if (!onColourOutsideStyle || value.isNull() || m_computing)
+        return;
+    const QString style = m_lines.fieldByName(QStringLiteral("cInvCode")).asString().trimmed();
+    if (style.isEmpty())
+        return;
+    const QList<int> colours = styleColours(style);
+    const int colour = value.toInt();
+    if (colours.isEmpty() || colours.contains(colour))
+        return;
+    const TField &current = m_lines.fieldByName(QStringLiteral("ColorID"));
+    if (!current.isNull() && current.asInteger() == colour)
+        return;
+    if (!onColourOutsideStyle(style, colour))
+        Abort();
+}
+
+void TBillDocument::validateDiscount(const QVariant &value)
+{
+    // A discount cleared makes the line's amount its list amount; a number must be a factor.
+    if (value.isNull() || m_computing)
+        return;
+    bool ok = false;
+    const double discount = value.toDouble(&ok);
+    if (!ok || !IsValidDiscount(discount))
+        throw AppError(kDiscountHint);
+}
+
+double TBillDocument::customerDiscount() const
+{
+    const int customer = m_header.isEmpty() || !m_header.findField(QStringLiteral("CustomerID"))
+                             ? 0
+                             : m_header.fieldByName(QStringLiteral("CustomerID")).asInteger();
+    return GetCustomerDiscount(m_op, customer);
+}
+
+int TBillDocument::linesPricedForOtherCustomer() const
+{
+    if (!m_kind.salesColumns || m_lines.recordCount() == 0)
+        return 0;
+    const double wanted = customerDiscount();
+    const int discountIndex = m_lines.fieldIndex(QStringLiteral("iDiscount"));
+    const int styleIndex = m_lines.fieldIndex(QStringLiteral("cInvCode"));
+    int count = 0;
+    for (int row = 0; row < m_lines.recordCount(); ++row) {
+        if (m_lines.valueAt(row, styleIndex).toString().trimmed().isEmpty())
+            continue;
+        const QVariant d = m_lines.valueAt(row, discountIndex);
+        if (d.isNull() || std::llround(d.toDouble() * 10000) != std::llround(wanted * 10000))
+            ++count;
+    }
+    return count;
+}
+
+void TBillDocument::repriceForCustomer()
+{
+    if (!m_kind.salesColumns)
+        return;
+    if (isBlankNewLine())
+        m_lines.cancel();
+    m_lines.checkBrowseMode();
+    const double discount = customerDiscount();
+    const TDataSet::Bookmark at = m_lines.bookmark();
+    for (m_lines.first(); !m_lines.eof(); m_lines.next()) {
+        if (m_lines.fieldByName(QStringLiteral("cInvCode")).asString().trimmed().isEmpty())
+            continue;
+        m_lines.edit();
+        m_lines.fieldByName(QStringLiteral("iDiscount")).setValue(discount);
+        m_lines.post();
+    }
+    m_lines.gotoBookmark(at);
+}
+
+QString TBillDocument::reversalCounterpartCode() const
+{
+    if (!hasBill() || m_new || m_kind.prefix.isEmpty() || !m_header.findField(QStringLiteral("iFlag")))
+        return QString();
+    const int flag = m_header.fieldByName(QStringLiteral("iFlag")).asInteger();
+    if (flag == 2)
+        return m_op.ScalarText(QStringLiteral("select cCode from %1 where %2=?").arg(m_kind.headerTable, m_kind.keyColumn),
+                               {m_header.fieldByName(QStringLiteral("iReferID")).asInteger()});
+    if (flag == 1)
+        return m_op.ScalarText(QStringLiteral("select cCode from %1 where iReferID=? and iFlag=2 order by %2")
+                                   .arg(m_kind.headerTable, m_kind.keyColumn),
+                               {m_key});
+    return QString();
 }
 
 void TBillDocument::fillStyle(TField &styleField)
@@ -226,9 +371,16 @@ void TBillDocument::fillStyle(TField &styleField)
             const int customer = m_header.isEmpty() ? 0 : m_header.fieldByName(QStringLiteral("CustomerID")).asInteger();
             m_lines.fieldByName(QStringLiteral("iDiscount")).setValue(GetCustomerDiscount(m_op, customer));
         }
+        // A new line takes the style's first colour; a style that names no colours, the one
+        // the user last entered.
         TField &color = m_lines.fieldByName(QStringLiteral("ColorID"));
-        if (defaultColorId != -1 && color.isNull())
-            color.setValue(defaultColorId);
+        if (color.isNull()) {
+            const QList<int> colours = styleColours(code);
+            if (!colours.isEmpty())
+                color.setValue(colours.first());
+            else if (defaultColorId != -1)
+                color.setValue(defaultColorId);
+        }
     } catch (...) {
         m_computing = false;
         throw;
@@ -295,6 +447,14 @@ double TBillDocument::otherLinesQuantity(const QString &style, int colorId, int 
 
 void TBillDocument::validateSize(TField &f, const QVariant &value)
 {
+    // A size the style is not made in is asked about once, when the cell first gets a quantity.
+    if (onSizeOutsideStyle && !value.isNull() && (f.isNull() || f.asFloat() == 0) && value.toDouble() != 0) {
+        const QString style = m_lines.fieldByName(QStringLiteral("cInvCode")).asString().trimmed();
+        const QList<int> sizes = style.isEmpty() ? QList<int>() : styleSizes(style);
+        const int sizeId = SizeIdOfField(f.fieldName());
+        if (!sizes.isEmpty() && !sizes.contains(sizeId) && !onSizeOutsideStyle(style, sizeId))
+            Abort();
+    }
     if (!m_kind.refusesShortage || value.isNull())
         return;
     const int store = storeForShortage();
@@ -417,6 +577,9 @@ void TBillDocument::refreshShortages()
 void TBillDocument::appendLine(const QString &style, int colorId, const QList<QPair<int, double>> &sizes,
                                std::optional<double> price, int *refusedSize)
 {
+    // The empty line a grid starts under the last one is replaced, not posted empty.
+    if (isBlankNewLine())
+        m_lines.cancel();
     m_lines.append();
     try {
         m_lines.fieldByName(QStringLiteral("cInvCode")).setValue(style);
@@ -451,6 +614,8 @@ std::optional<TBillProblem> TBillDocument::check()
     if (auto p = CheckBillHeader(m_kind, m_header, m_context))
         return p;
     if (auto p = CheckBillLines(m_lines))
+        return p;
+    if (auto p = CheckBillHasQuantity(m_lines))
         return p;
     return checkStock();
 }

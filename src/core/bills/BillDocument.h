@@ -56,6 +56,12 @@ public:
     bool hasUnsavedChanges() const;
     // The line being added has nothing typed in it yet.
     bool isBlankNewLine() const;
+    // The user typed something since the bill was shown or started (the defaults a new bill is
+    // given do not count): lines, or a header field changed. What "放弃" would throw away.
+    bool hasTypedChanges() const;
+    // The header as it stands now is the start against which typing is judged (after a window
+    // filled its defaults into a new bill).
+    void markTypingStart();
 
     // The colour a line takes when its style is entered and it has none yet (the one the
     // user last entered, remembered by the sales window); -1: none.
@@ -80,6 +86,23 @@ public:
     // style exists afterwards (the purchase window offers to create it). Without it, or when it
     // returns false, the entry is refused silently.
     std::function<bool(const QString &style)> onUnknownStyle;
+    // Called when a line is given a colour its style does not come in, or a quantity in a size
+    // outside the style's size group; true takes it, false refuses the entry silently. Without
+    // them any colour and size is taken, as the command line and imports take them.
+    std::function<bool(const QString &style, int colorId)> onColourOutsideStyle;
+    std::function<bool(const QString &style, int sizeId)> onSizeOutsideStyle;
+    // The colours and sizes of a style (empty: the item names none), read once per bill shown.
+    QList<int> styleColours(const QString &style);
+    QList<int> styleSizes(const QString &style);
+
+    // Lines whose discount differs from the one the header's customer gives (sales and returns).
+    int linesPricedForOtherCustomer() const;
+    // Gives every line the discount of the header's customer, amounts recomputed.
+    void repriceForCustomer();
+
+    // The code of the bill on the other side of a reversal: for a red bill the one it reverses,
+    // for a reversed bill its red bill; empty otherwise.
+    QString reversalCounterpartCode() const;
 
     // The header and line checks; the first problem found.
     std::optional<TBillProblem> check();
@@ -113,6 +136,10 @@ private:
     void recomputeLine();
     void onSizeChanged(TField &f);
     void validateSize(TField &f, const QVariant &value);
+    void validateColour(const QVariant &value);
+    void validateDiscount(const QVariant &value);
+    double customerDiscount() const;
+    QVector<QVariant> headerValues() const;
     void markShortage(int viewRow, int sizeFieldIndex);
     int storeForShortage() const;
     double otherLinesQuantity(const QString &style, int colorId, int sizeFieldIndex) const;
@@ -127,6 +154,9 @@ private:
     TFieldArr m_columns;
     THasList m_shortages;
     QStringList m_headerColumns;
+    QHash<QString, QList<int>> m_styleColours;   // by style in capitals
+    QHash<QString, QList<int>> m_styleSizes;
+    QVector<QVariant> m_headerAtStart;
     int m_key = -1;
     bool m_new = false;
     bool m_computing = false;

@@ -325,6 +325,30 @@ std::unique_ptr<TDataSet> GetStyleColourGroup(TOpData &op, const QString &style)
         {style});
 }
 
+QList<int> StyleColourIds(TOpData &op, const QString &style)
+{
+    QList<int> ids;
+    SqliteStatement st(op.database(), QStringLiteral("select t1.ColorID from (ColorGroup t1 inner join Color t2 on t1.ColorID=t2.ColorID)"
+                                                     " inner join Inventory t3 on t1.InventoryID=t3.InventoryID"
+                                                     " where t3.cInvCode=? order by t2.ItemNo,t2.ColorID"));
+    st.bind({style});
+    while (st.step())
+        ids << st.rawValue(0).toInt();
+    return ids;
+}
+
+QList<int> StyleSizeIds(TOpData &op, const QString &style)
+{
+    QList<int> ids;
+    SqliteStatement st(op.database(), QStringLiteral("select g.SizeID from (SizeGD g inner join SizeTable s on g.SizeID=s.SizeID)"
+                                                     " inner join Inventory i on i.SizeGID=g.SizeGID"
+                                                     " where i.cInvCode=? order by s.ItemNo,s.SizeID"));
+    st.bind({style});
+    while (st.step())
+        ids << st.rawValue(0).toInt();
+    return ids;
+}
+
 std::unique_ptr<TDataSet> GetBillLineSizes(TOpData &op, int kindIndex, int key, const QString &style, int colorId)
 {
     const TBillKindInfo *kind = FindBillKindByLineSizeIndex(kindIndex);

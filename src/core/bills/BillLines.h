@@ -66,6 +66,10 @@ QVariantList GetInventoryValues(TOpData &op, const QString &style, const QString
 // The colours of the style's colour group (colorid, name); a style without a colour group
 // raises "该款式未设定颜色组，不能使用快捷输入方式！".
 std::unique_ptr<TDataSet> GetStyleColourGroup(TOpData &op, const QString &style);
+// The colours a style comes in (its colour group, in colour order) and the sizes it is made in
+// (the members of its size group); empty when the item names none, which allows any.
+QList<int> StyleColourIds(TOpData &op, const QString &style);
+QList<int> StyleSizeIds(TOpData &op, const QString &style);
 // The size rows (sizeid, inum) of the first line of a bill with the style and colour; the kind
 // is given by its index 1–6. Null when the bill has no such line.
 std::unique_ptr<TDataSet> GetBillLineSizes(TOpData &op, int kindIndex, int key, const QString &style, int colorId);

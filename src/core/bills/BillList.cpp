@@ -160,7 +160,9 @@ QString TBillList::whereClause(QVariantList &params) const
         params << number;
         return QStringLiteral(" where q.%1=?").arg(column);
     }
-    if (m_search.fuzzy) {
+    // A bill number is found by any part of it (the last digits, the month): nobody types a
+    // whole one to find it.
+    if (m_search.fuzzy || column.compare(QLatin1String("cCode"), Qt::CaseInsensitive) == 0) {
         params << QVariant(QStringLiteral("%") + EscapeLike(text) + QStringLiteral("%"));
         return QStringLiteral(" where q.%1 like ? escape '\\'").arg(column);
     }

@@ -39,7 +39,7 @@ public:
     FieldType columnType(const QString &column) const;
 
     // Text columns: with fuzzy the column contains the trimmed text, otherwise it equals the
-    // text in upper case. Number and date columns: equal to the text when it holds only digits
+    // text in upper case; the bill number always contains it (a part of a number finds it). Number and date columns: equal to the text when it holds only digits
     // and "."; any other text, or an empty one, searches nothing (every bill is listed).
     void setSearch(const TBillListSearch &search);
     // Title clicks; empty: the kind's own order. Ties always fall back on the key, newest first,

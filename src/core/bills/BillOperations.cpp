@@ -129,6 +129,11 @@ int TBillOperations::MakeRedBill(const TBillKindInfo &kind, int key, const QDate
         throw AppError(QStringLiteral("%1不能冲红！").arg(kind.title));
     TTransaction transaction(m_op.database());
     RequireModifiable(kind, key);
+    // Only what counts is reversed: the red copy of a bill that was never audited would take
+    // its audit state and leave a pair that can be neither audited, changed nor deleted.
+    if (kind.auditable
+        && m_op.ScalarInt(QStringLiteral("select coalesce(iAuditing,0) from %1 where %2=?").arg(kind.headerTable, kind.keyColumn), {key}) != 1)
+        throw AppError(QStringLiteral("单据未审核，不能冲红！未审核的单据可以直接修改或删除。"));
     // The bill is claimed first: of two users reversing it at once, the second finds it taken.
     if (ExecChanged(m_op, QStringLiteral("update %1 set iFlag=1 where %2=? and coalesce(iFlag,0)=0").arg(kind.headerTable, kind.keyColumn),
                     {key})

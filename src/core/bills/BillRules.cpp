@@ -4,6 +4,7 @@
 #include "core/finance/PartnerBalances.h"
 
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +32,29 @@ std::optional<QString> ClosedDateMessage(const QDate &date, const TBillContext &
     if (context.isOpenPeriodDate(date))
         return std::nullopt;
     return ClosedPeriodMessage(context);
+}
+
+std::optional<QString> BillDateMessage(const QDate &date, const TBillContext &context)
+{
+    if (auto closed = ClosedDateMessage(date, context))
+        return closed;
+    if (!context.beginMonth.isEmpty() && date.isValid() && date.toString(QStringLiteral("yyyy.MM")) < context.beginMonth)
+        return QStringLiteral("单据日期不能早于帐套启用月份！");
+    return std::nullopt;
+}
+
+const QString kDiscountHint = QStringLiteral("折扣请输入0到1之间的数，例如0.8");
+
+// Written so that NaN, which compares false with everything, is no discount either.
+bool IsValidDiscount(double discount) { return discount >= 0 && discount <= 1; }
+
+std::optional<double> ParseDiscount(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !IsValidDiscount(value))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<TBillProblem> CheckBillHeader(const TBillKindInfo &kind, const TDataSet &header, const TBillContext &context)
@@ -61,8 +85,8 @@ std::optional<TBillProblem> CheckBillHeader(const TBillKindInfo &kind, const TDa
     if (const TField *date = header.findField(QStringLiteral("dDate"))) {
         if (date->isNull())
             return TBillProblem{QStringLiteral("日期不能为空！"), QStringLiteral("dDate"), 0};
-        if (auto closed = ClosedDateMessage(date->asDate(), context))
-            return TBillProblem{*closed, QStringLiteral("dDate"), 0};
+        if (auto refused = BillDateMessage(date->asDate(), context))
+            return TBillProblem{*refused, QStringLiteral("dDate"), 0};
     }
     return std::nullopt;
 }
@@ -84,6 +108,20 @@ std::optional<TBillProblem> CheckBillLines(TDataSet &lines)
     else
         lines.gotoBookmark(at);
     return problem;
+}
+
+std::optional<TBillProblem> CheckBillHasQuantity(const TDataSet &lines)
+{
+    for (int row = 0; row < lines.recordCount(); ++row)
+        for (int i = 0; i < lines.fieldCount(); ++i) {
+            if (!IsSizeField(lines.field(i)->fieldName()))
+                continue;
+            const QVariant v = lines.valueAt(row, i);
+            // Size rows keep two decimals: what rounds to 0 there moves nothing.
+            if (!v.isNull() && std::llround(v.toDouble() * 100) != 0)
+                return std::nullopt;
+        }
+    return TBillProblem{QStringLiteral("单据中没有数量，不能保存！"), QString(), 0};
 }
 
 void PrepareHeaderForSave(const TBillKindInfo &kind, TDataSet &header)

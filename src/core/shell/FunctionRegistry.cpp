@@ -79,6 +79,9 @@ QList<TFunction> BuildFunctions()
         {.id = "acImport", .caption = "导入基础资料", .right = 8, .tag = 8, .menu = M::File, .separatorBefore = true},
         // The whole-database stock recalculation, behind a wait window.
         {.id = "acReCalcStock", .caption = "整理数据并重算库存", .menu = M::File},
+        // A new shop starts by entering what it holds: from the menu and after the stock bills on the console.
+        {.id = "acStock", .caption = "初始库存", .area = A::Stock, .menu = M::File, .icon = "package-x-generic-symbolic",
+         .console = C::Button, .glyph = "package-x-generic-symbolic", .consoleOrder = 1, .opener = "bill", .subject = 7},
         {.id = "acSetPriceMode", .caption = "设置计价方式...", .menu = M::File, .separatorBefore = true},
         {.id = "acPrintSetting", .caption = "打印设置...", .menu = M::File},
         {.id = "acUsers", .caption = "用户管理", .right = 1, .tag = 1, .menu = M::FileHidden,
@@ -114,8 +117,9 @@ QList<TFunction> BuildFunctions()
         {.id = "acAbout", .caption = "关于...", .menu = M::Help, .separatorBefore = true, .icon = "help-about-symbolic"},
 
         // Bills: a modal window each, opened by the "bill" family with the bill kind.
-        {.id = "acInstore", .caption = "入库单", .area = A::Stock, .right = 11, .tag = 11, .opener = "bill",
-         .subject = 1, .grants = BillRights(11, "入库单")},
+        // Kept to look up the goods receipts of old sets (new goods come in on 采购入库单).
+        {.id = "acInstore", .caption = "入库单", .area = A::Stock, .right = 11, .tag = 11, .console = C::Link,
+         .consoleOrder = 2, .opener = "bill", .subject = 1, .grants = BillRights(11, "入库单")},
         {.id = "acPurchase", .caption = "采购入库单", .area = A::Purchase, .right = 21, .tag = 21,
          .console = C::Button, .glyph = "folder-download-symbolic", .opener = "bill", .subject = 0,
          .grants = BillRights(21, "采购入库单")},
@@ -135,7 +139,6 @@ QList<TFunction> BuildFunctions()
         {.id = "acCheckInv", .caption = "盘点单", .area = A::Stock, .right = 16, .console = C::Button,
          .glyph = "view-list-ordered-symbolic", .opener = "bill", .subject = 6,
          .grants = BillRights(16, "盘点单", QStringLiteral("浏览"))},
-        {.id = "acStock", .caption = "初始库存", .area = A::Stock, .opener = "bill", .subject = 7},
         {.id = "acTransfer", .caption = "银行存取款", .area = A::Finance, .right = 81, .action = false,
          .console = C::Button, .glyph = "emblem-synchronizing-symbolic", .opener = "finance", .subject = 10,
          .grants = {{81, "银行存取款"}}},

@@ -1,5 +1,6 @@
 #include "gui/bills/BillWindow.h"
 #include "core/bills/BillLines.h"
+#include "core/bills/BillHeaderChoices.h"
 #include "core/bills/BillList.h"
 #include "core/foundation/AppContext.h"
 #include "core/foundation/AppError.h"
@@ -15,11 +16,13 @@
 #include "gui/bills/SizeColorInput.h"
 #include "gui/bills/StoresStockDisp.h"
 #include "gui/shell/FunctionRunner.h"
+#include "gui/shell/HelpFile.h"
 #include "gui/widgets/DBGrid.h"
 #include "gui/widgets/DataBinder.h"
 #include "gui/widgets/DialogLayout.h"
 #include "gui/widgets/GridExport.h"
 #include "gui/widgets/GridSetup.h"
+#include "gui/widgets/LookupCombo.h"
 #include "gui/widgets/ToolBarFrame.h"
 #include "gui/widgets/WaitCursor.h"
 
@@ -32,17 +35,20 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -52,21 +58,14 @@ const QColor kShortage(0xE0, 0x20, 0x20);
 
 bool Granted(int position) { return position > 0 && CurrentUser().HasRight(position); }
 
-KeyItemList KeyList(HeaderList list)
+ChoiceList ChoiceListOf(HeaderList list)
 {
-    KeyItemList items;
     switch (list) {
-    case HeaderList::Customers: OpData().LoadCustomerObjects(items); break;
-    case HeaderList::Stores: OpData().LoadStoreObjects(items); break;
-    case HeaderList::Vendors: OpData().LoadVendorObjects(items); break;
-    case HeaderList::Departments: {
-        QStringList keys;
-        OpData().LoadDepartments(keys, items);
-        break;
+    case HeaderList::Customers: return ChoiceList::Customers;
+    case HeaderList::Vendors: return ChoiceList::Vendors;
+    case HeaderList::Departments: return ChoiceList::Departments;
+    default: return ChoiceList::Stores;
     }
-    default: break;
-    }
-    return items;
 }
 
 QStringList TextList(HeaderList list)
@@ -129,6 +128,11 @@ TfrmBill::TfrmBill(BillKind kind, QWidget *parent)
     titleRow->addWidget(m_title);
     titleRow->addSpacing(16);
     titleRow->addWidget(m_redLabel);
+    m_reversalLabel = new QLabel(page);
+    m_reversalLabel->setObjectName(QStringLiteral("lblReversal"));
+    m_reversalLabel->setStyleSheet(QStringLiteral("color: #d01010;"));
+    m_reversalLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titleRow->addWidget(m_reversalLabel);
     titleRow->addStretch(1);
     titleRow->addWidget(m_auditStamp);
     content->addLayout(titleRow);
@@ -154,19 +158,30 @@ TfrmBill::TfrmBill(BillKind kind, QWidget *parent)
     content->addWidget(m_tabs);
     frame.layout->addWidget(page, 1);
     buildBarcodePage();
+    // Tab out of the lines goes on to the barcode box, not to the page tabs.
+    m_tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    if (m_scanPage)
+        QWidget::setTabOrder(DBGridEh1, m_scanPage->box());
 
+    // F1: the help at this window's section.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        RunGuarded([&] { ShowHelp(QStringLiteral("bill-") + m_doc->kind().cliName, windowTitle()); });
+    });
     // The lines from anywhere in the window, as Enter from the last header field reaches them.
     auto *toLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(toLines, &QShortcut::activated, this, [this] { enterLines(); });
 
     connect(m_doc.get(), &TBillDocument::billChanged, this, &TfrmBill::onBillChanged);
-    connect(m_binder, &TDataBinder::valueStored, this, [this](const QString &field) {
-        // Another store: the size cells are marked against its stock.
-        if (field.compare(m_doc->kind().shortageStoreColumn, Qt::CaseInsensitive) == 0) {
-            m_doc->refreshShortages();
-            DBGridEh1->viewport()->update();
-        }
-    });
+    connect(m_binder, &TDataBinder::valueStored, this, &TfrmBill::onHeaderStored);
+    m_doc->onColourOutsideStyle = [this](const QString &style, int colour) {
+        return askDuringEntry(QStringLiteral("款号“%1”没有“%2”这个颜色（不在它的颜色组中），确实要录入吗？")
+                                  .arg(style, OpData().ScalarText(QStringLiteral("select Name from Color where ColorID=?"), {colour})));
+    };
+    m_doc->onSizeOutsideStyle = [this](const QString &style, int size) {
+        return askDuringEntry(QStringLiteral("款号“%1”的尺码组中没有尺码“%2”，确实要录入吗？")
+                                  .arg(style, OpData().ScalarText(QStringLiteral("select Name from SizeTable where SizeID=?"), {size})));
+    };
 
     fillHeaderLists();
     if (!m_layout.rememberSuffix.isEmpty()) {
@@ -198,35 +213,6 @@ TfrmBill::~TfrmBill()
 }
 
 // --- building ------------------------------------------------------------------------------------
-
-void TfrmBill::buildBarcodePage()
-{
-    // The sales window keeps a page of its own, with the discount box beside the barcode.
-    if (!m_layout.barcodeEntry || m_layout.discountBox)
-        return;
-    m_scanPage = new TBarcodeEntryPage(this);
-    m_tabs->addTab(m_scanPage, QStringLiteral("扫描输入"));
-    connect(m_scanPage->box(), &TBarcodeBox::codeEntered, this, [this](const QString &code) { scanIntoLines(code); });
-    auto *toBarcode = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
-    connect(toBarcode, &QShortcut::activated, this, [this] {
-        m_tabs->setCurrentWidget(m_scanPage);
-        m_scanPage->box()->setFocus();
-    });
-}
-
-bool TfrmBill::scanIntoLines(const QString &code)
-{
-    if (!m_editing)
-        return false;
-    commitTyping();
-    TBarcodeScan scan;
-    if (!RunGuarded([&] { scan = DecodeBarcodeToLine(CurrentBarcodeRule(), OpData(), m_doc->lines(), code, QString()); }))
-        return false;
-    if (!scan.ok() && !scan.message.isEmpty())
-        ShowInfo(scan.message);
-    DBGridEh1->viewport()->update();
-    return scan.ok();
-}
 
 void TfrmBill::buildToolBar()
 {
@@ -313,9 +299,11 @@ void TfrmBill::buildHeader(QGridLayout *grid)
         QWidget *control = nullptr;
         switch (field.control) {
         case HeaderControl::KeyChoice: {
-            auto *combo = new QComboBox(this);
+            auto *combo = new TLookupCombo(this);
             combo->setMaxVisibleItems(20);
             m_binder->bindValueCombo(combo, field.column);
+            const int at = int(m_headerOrder.size());
+            connect(combo, &TLookupCombo::entered, this, [this, at] { moveOnFrom(at); });
             control = combo;
             break;
         }
@@ -374,12 +362,15 @@ void TfrmBill::fillHeaderLists()
         if (!combo)
             continue;
         const QSignalBlocker block(combo);
+        if (auto *lookup = qobject_cast<TLookupCombo *>(combo)) {
+            QList<TLookupCombo::Item> items;
+            for (const TChoiceItem &c : LoadChoices(OpData(), ChoiceListOf(field.list)))
+                items << TLookupCombo::Item{c.key, c.code, c.name};
+            lookup->setItems(items);
+            continue;
+        }
         combo->clear();
-        if (field.control == HeaderControl::KeyChoice)
-            for (const KeyItem &item : KeyList(field.list))
-                combo->addItem(item.text, item.key);
-        else
-            combo->addItems(TextList(field.list));
+        combo->addItems(TextList(field.list));
     }
     m_binder->refresh();
 }
@@ -397,6 +388,9 @@ void TfrmBill::buildLineGrid()
     DBGridEh1->setStripeColor(kStripe);
     DBGridEh1->setAutoAppend(true);
     DBGridEh1->setAllowDelete(true);
+    DBGridEh1->setAllowInsert(true);
+    DBGridEh1->setTabLeavesRow(true);
+    DBGridEh1->installEventFilter(this);
 
     reloadColours();
 
@@ -418,9 +412,49 @@ void TfrmBill::buildLineGrid()
         if (field.compare(QLatin1String("cInvCode"), Qt::CaseInsensitive) == 0)
             RunGuarded([&] { pickStyle(row); });
     });
+    // From the colour onwards a style with a size group starts on its first size, not on the
+    // first size of the set.
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &before) {
+                if (!m_editing || !now.isValid() || !before.isValid() || now.row() != before.row()
+                    || before.column() != DBGridEh1->columnOf(QStringLiteral("ColorID")))
+                    return;
+                const QList<int> columns = DBGridEh1->visibleColumns();
+                const qsizetype from = columns.indexOf(before.column());
+                if (from < 0 || from + 1 >= columns.size() || columns.at(from + 1) != now.column()
+                    || !IsSizeField(DBGridEh1->columnFieldName(now.column())))
+                    return;
+                TDataSet &lines = m_doc->lines();
+                if (lines.recNo() - 1 != now.row())
+                    return;
+                const QList<int> sizes = m_doc->styleSizes(lines.fieldByName(QStringLiteral("cInvCode")).asString());
+                const int first = sizes.isEmpty() ? -1 : DBGridEh1->columnOf(SizeFieldName(sizes.first()));
+                if (first >= 0 && first != now.column())
+                    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(now.row(), first));
+            });
     AttachBillMenu(DBGridEh1, {[this] { showLineStock(); }, [this] { quickEntry(); }});
     if (!m_layout.columnWidthsSection.isEmpty())
         DBGridEh1->restoreColumnWidths(m_layout.columnWidthsSection);
+}
+
+void TfrmBill::onHeaderStored(const QString &field)
+{
+    // Another store: the size cells are marked against its stock.
+    if (field.compare(m_doc->kind().shortageStoreColumn, Qt::CaseInsensitive) == 0) {
+        m_doc->refreshShortages();
+        DBGridEh1->viewport()->update();
+    }
+    // Another customer: the lines typed so far carry the discount of the one before.
+    if (m_editing && m_doc->kind().salesColumns && field.compare(QLatin1String("CustomerID"), Qt::CaseInsensitive) == 0) {
+        commitTyping();
+        const int lines = m_doc->linesPricedForOtherCustomer();
+        if (lines > 0
+            && QuestionYesNo(QStringLiteral("已录入的%1行不是按客户“%2”的折扣计价的，要按该客户的折扣重新计算这些行吗？")
+                                 .arg(lines)
+                                 .arg(headerText(QStringLiteral("CustomerID")))))
+            RunGuarded([&] { m_doc->repriceForCustomer(); });
+        DBGridEh1->viewport()->update();
+    }
 }
 
 // --- state ---------------------------------------------------------------------------------------
@@ -441,8 +475,6 @@ void TfrmBill::setEditing(bool editing)
     TDataSet &lines = m_doc->lines();
     lines.canModify = editing;
     DBGridEh1->setReadOnly(!editing);
-    if (m_scanPage)
-        m_scanPage->box()->setEnabled(editing);
     updateActions();
     editingChanged(editing);
     // The field that had the cursor may just have been disabled; with the cursor nowhere the
@@ -477,11 +509,17 @@ void TfrmBill::updateActions()
         acCheck->setEnabled(browsing && modifiable && !audited && kind.auditable);
         acUnCheck->setEnabled(browsing && modifiable && audited && kind.auditable);
     }
+    // Only an audited bill counts, so only it is reversed; one not audited is changed or deleted.
     if (acMakeRed)
-        acMakeRed->setEnabled(browsing && modifiable && canReverse() && Granted(kind.rights.red));
+        acMakeRed->setEnabled(browsing && modifiable && audited && canReverse() && Granted(kind.rights.red));
     acPrint->setEnabled(m_layout.printEnabled);
     acPreview->setEnabled(m_layout.printEnabled);
     acExport->setEnabled(m_doc->hasBill());
+    if (m_scanPage) {
+        m_scanPage->box()->setEnabled(scanAllowed());
+        if (QLineEdit *discount = m_scanPage->discountBox())
+            discount->setEnabled(scanAllowed());
+    }
 }
 
 void TfrmBill::updateHeaderDisplay()
@@ -490,6 +528,10 @@ void TfrmBill::updateHeaderDisplay()
     const bool shown = h.active() && !h.isEmpty();
     const int flag = shown && h.findField(QStringLiteral("iFlag")) ? h.fieldByName(QStringLiteral("iFlag")).asInteger() : 0;
     m_redLabel->setText(flag == 1 ? QStringLiteral("已冲红") : flag == 2 ? QStringLiteral("红单") : QString());
+    const QString counterpart = flag == 0 ? QString() : m_doc->reversalCounterpartCode();
+    m_reversalLabel->setText(counterpart.isEmpty() ? QString()
+                             : flag == 2        ? QStringLiteral("冲销单号：") + counterpart
+                                                : QStringLiteral("红单单号：") + counterpart);
     const bool audited = shown && m_layout.auditStamp && m_doc->kind().auditable && !m_doc->isNew()
                          && h.fieldByName(QStringLiteral("iAuditing")).asInteger() == 1;
     m_auditStamp->setVisible(audited);
@@ -648,6 +690,8 @@ void TfrmBill::newBill()
     m_doc->newBill();
     m_keys << m_doc->key();
     applyRememberedDefaults();
+    applyDefaultStore();
+    m_doc->markTypingStart();
     setEditing(true);
     afterNewBill();
     focusNewBill();
@@ -655,17 +699,26 @@ void TfrmBill::newBill()
 
 void TfrmBill::focusNewBill()
 {
-    const TDataSet &h = m_doc->header();
-    for (const THeaderField &field : m_layout.header) {
-        if (!field.label.contains(QStringLiteral("[*]")))
-            continue;
-        const TField *f = h.findField(field.column);
-        if (f && (f->isNull() || f->asString().trimmed().isEmpty() || f->asString() == QStringLiteral("0"))) {
+    for (const THeaderField &field : m_layout.header)
+        if (headerFieldMissing(field)) {
             headerControl(field.column)->setFocus();
             return;
         }
+    focusAfterHeader();
+}
+
+void TfrmBill::applyDefaultStore()
+{
+    const TBillKindInfo &kind = m_doc->kind();
+    const QString column = kind.kind == BillKind::Adjust ? QStringLiteral("StoreIDout") : QStringLiteral("StoreID");
+    TDataSet &h = m_doc->header();
+    TField *store = h.findField(column);
+    if (!store || (!store->isNull() && store->asInteger() != 0))
+        return;
+    if (const int id = DefaultBillStore(OpData()); id > 0) {
+        store->setValue(id);
+        m_binder->refresh();
     }
-    enterLines();
 }
 
 void TfrmBill::enterLines()
@@ -717,6 +770,9 @@ bool TfrmBill::saveBill()
 void TfrmBill::cancelEdit()
 {
     if (!m_editing)
+        return;
+    if ((m_doc->hasTypedChanges() || DBGridEh1->editorOpen())
+        && !QuestionYesNo(QStringLiteral("放弃当前单据的修改吗？"), DefaultAnswer::Cancel))
         return;
     if (DBGridEh1->editorOpen())
         DBGridEh1->closeOpenEditor();
@@ -821,31 +877,6 @@ void TfrmBill::quickEntry()
     commitTyping();
     if (QuickEntryByColour(m_doc->lines(), this) > 0)
         DBGridEh1->setFocus();
-}
-
-// --- keys ----------------------------------------------------------------------------------------
-
-bool TfrmBill::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        int at = -1;
-        for (auto *w = qobject_cast<QWidget *>(watched); w && at < 0 && w != this; w = w->parentWidget())
-            at = int(m_headerOrder.indexOf(w));
-        if (at >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            auto *combo = qobject_cast<QComboBox *>(m_headerOrder.at(at));
-            if (combo && combo->view()->isVisible())
-                return QDialog::eventFilter(watched, event); // Enter chooses from the open list
-            for (int i = at + 1; i < m_headerOrder.size(); ++i)
-                if (m_headerOrder.at(i)->isEnabled() && m_headerOrder.at(i)->focusPolicy() != Qt::NoFocus) {
-                    m_headerOrder.at(i)->setFocus();
-                    return true;
-                }
-            enterLines();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/bills/BillDocument.h"
+#include "core/foundation/MessageService.h"
 #include "gui/bills/BillWindowLayout.h"
 
 #include <QDialog>
@@ -42,6 +43,8 @@ public:
     // The control of a header column (nullptr when the window has none).
     QWidget *headerControl(const QString &column) const { return m_headerControls.value(column.toLower()); }
     QLabel *redLabel() const { return m_redLabel; }
+    // Beside "红单" / "已冲红": the code of the bill on the other side of the reversal.
+    QLabel *reversalLabel() const { return m_reversalLabel; }
     QLabel *auditStamp() const { return m_auditStamp; }
     QToolBar *toolBar() const { return m_bar; }
     QTabWidget *bottomTabs() const { return m_tabs; }
@@ -90,13 +93,18 @@ public:
     // Puts the cursor into the lines (Ctrl+L), on a first line when the bill has none.
     void enterLines();
 
-    // A code from the "扫描输入" page: one piece more in its cell, or a new line; a code that
-    // cannot be read is refused with the reason. True when a piece was added.
+    // A code from the "扫描输入" page: one piece more in its cell, or a new line. What the scan
+    // did is said on the page's message line: a code that cannot be taken stays in the box with
+    // the reason in red (no message box, which the scanner's next Enter would close unread).
+    // True when a piece was added.
     bool scanIntoLines(const QString &code);
     TBarcodeEntryPage *barcodePage() const { return m_scanPage; }
 
     // The unsaved-change guard: false, after telling the user, while something typed is unsaved.
     bool mayLeaveBill();
+    // A question about what is being entered (default 否). Raised by a scan, it cannot be
+    // answered by the scanner: codes that arrive while it is up are scanned after the answer.
+    bool askDuringEntry(const QString &text, DefaultAnswer answer = DefaultAnswer::Cancel);
 
     void reject() override;
     // Every way the window closes passes here: the line grid's column widths are kept.
@@ -109,8 +117,11 @@ protected:
     virtual void afterBillShown() {}
     virtual void editingChanged(bool editing) { Q_UNUSED(editing); }
     // Where the cursor goes when a new bill starts: the first required header field still
-    // empty, or the lines.
+    // empty, or where the goods are entered.
     virtual void focusNewBill();
+    // Where the goods are entered once the header is filled: the lines (the sales window: the
+    // barcode box).
+    virtual void focusAfterHeader() { enterLines(); }
 
     void closeEvent(QCloseEvent *event) override;
     // Enter in a header field moves on to the next one, and from the last into the lines.
@@ -147,6 +158,12 @@ private:
     QString configKey(const QString &what) const;
     bool commitTyping();
     bool canReverse() const;
+    void onHeaderStored(const QString &field);
+    bool headerFieldMissing(const THeaderField &field) const;
+    void moveOnFrom(int headerIndex);
+    void applyDefaultStore();
+    bool clearSizeCell();
+    bool scanAllowed() const;
 
     const TBillWindowLayout &m_layout;
     std::unique_ptr<TBillDocument> m_doc;
@@ -158,11 +175,14 @@ private:
     TBarcodeEntryPage *m_scanPage = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_redLabel = nullptr;
+    QLabel *m_reversalLabel = nullptr;
     QLabel *m_auditStamp = nullptr;
     QHash<QString, QWidget *> m_headerControls;   // by lower-case column
     QList<QWidget *> m_headerOrder;
     QList<int> m_keys;
     bool m_editing = false;
+    bool m_scanning = false;          // a scan is being taken: its questions guard the keys
+    QStringList m_pendingScans;       // codes that came while a question was up
     int m_rememberedColor = -2;
 };
 

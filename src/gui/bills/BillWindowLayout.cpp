@@ -61,6 +61,7 @@ QList<TBillWindowLayout> MakeLayouts()
     sell.redAction = true;
     sell.barcodeEntry = true;
     sell.discountBox = true;
+    sell.scanStartsNewBill = true;
     sell.vipPoints = true;
     sell.colorRows = 20;
     sell.footerExcluded = {QStringLiteral("ColorID"), QStringLiteral("iPrice"), QStringLiteral("iDiscount"),
@@ -102,6 +103,7 @@ QList<TBillWindowLayout> MakeLayouts()
                      + DateCodeOperatorMemo();
     purBack.pickerColumns = PartnerStorePicker("cVenName", "供应商", "退货仓", true);
     purBack.barcodeEntry = true;
+    purBack.redAction = true;
     purBack.footerExcluded = PlainFooterExcluded();
     layouts << purBack;
 
@@ -116,6 +118,7 @@ QList<TBillWindowLayout> MakeLayouts()
     sellBack.pickerColumns = PartnerStorePicker("cCusShortName", "客户", "收货仓", true);
     sellBack.vipPoints = true;
     sellBack.barcodeEntry = true;
+    sellBack.redAction = true;
     sellBack.footerExcluded = sell.footerExcluded;
     layouts << sellBack;
 
@@ -131,6 +134,7 @@ QList<TBillWindowLayout> MakeLayouts()
     adjust.maximised = true;
     adjust.printChoices = {QStringLiteral("打印为调拨单"), QStringLiteral("打印为出库单")};
     adjust.barcodeEntry = true;
+    adjust.redAction = true;
     adjust.footerExcluded = PlainFooterExcluded();
     layouts << adjust;
 
@@ -142,6 +146,7 @@ QList<TBillWindowLayout> MakeLayouts()
                               Column("iNum", "数量", 60),           Column("iMoney", "金额", 60),
                               Column("iAuditing", "审核", 60)};
     checkInv.barcodeEntry = true;
+    checkInv.redAction = true;
     checkInv.footerExcluded = PlainFooterExcluded();
     layouts << checkInv;
 

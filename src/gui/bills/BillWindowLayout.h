@@ -43,6 +43,9 @@ struct TBillWindowLayout {
     QStringList printChoices;         // set: "打印" drops down these ways of printing the bill
     bool barcodeEntry = false;        // the "扫描输入" page
     bool discountBox = false;         // the scan's discount box beside the barcode box
+    // A scan while a saved bill (or none) is shown starts the next bill with it: a till goes
+    // from one customer to the next without a key.
+    bool scanStartsNewBill = false;
     bool vipPoints = false;           // "查积分" beside the VIP box
     int colorRows = 100;              // rows the colour drop-down shows
     QStringList footerExcluded;       // numeric line columns the footer does not sum

@@ -3,6 +3,7 @@
 #include "core/shell/UserInfo.h"
 #include "gui/bills/CountEntry.h"
 #include "gui/shell/FunctionRunner.h"
+#include "gui/widgets/DialogLayout.h"
 #include "gui/widgets/ToolBarFrame.h"
 
 #include <QAction>
@@ -12,7 +13,8 @@
 TfrmCheckInv::TfrmCheckInv(QWidget *parent) : TfrmBill(BillKind::CheckInv, parent)
 {
     acCount = NewToolAction(this, "acCount", QStringLiteral("按实盘数录入"), "view-list-ordered-symbolic");
-    acCount->setToolTip(QStringLiteral("录入清点到的数量，保存时按当时库存算出盘盈盘亏"));
+    AddWindowKey(this, acCount, QKeySequence(Qt::CTRL | Qt::Key_T));
+    acCount->setToolTip(QStringLiteral("录入清点到的数量，保存时按当时库存算出盘盈盘亏（Ctrl+T）"));
     toolBar()->insertAction(acCheck, acCount);
     toolBar()->insertSeparator(acCheck);
     connect(acCount, &QAction::triggered, this, [this] { RunGuarded([&] { countByCountedQuantities(); }); });

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
@@ -44,9 +45,10 @@ TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
     m_date->setCalendarPopup(true);
     m_memo = new QLineEdit(this);
     m_memo->setObjectName(QStringLiteral("edtMemo"));
-    m_barcode = new TBarcodeBox(this);
-    m_barcode->setPlaceholderText(QStringLiteral("扫描条码，每扫一次加一件"));
-    connect(m_barcode, &TBarcodeBox::codeEntered, this, &TfrmCountEntry::scanBarcode);
+    m_scanPage = new TBarcodeEntryPage(false, this);
+    m_scanPage->layout()->setContentsMargins(0, 0, 0, 0);
+    barcodeBox()->setPlaceholderText(QStringLiteral("扫描条码，每扫一次加一件"));
+    connect(barcodeBox(), &TBarcodeBox::codeEntered, this, &TfrmCountEntry::scanBarcode);
 
     auto *header = new QGridLayout;
     auto addField = [&](int row, int column, const QString &label, QWidget *control) {
@@ -60,7 +62,7 @@ TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
     addField(0, 0, QStringLiteral("盘点仓"), m_store);
     addField(0, 1, QStringLiteral("盘点日期"), m_date);
     addField(0, 2, QStringLiteral("备　注"), m_memo);
-    addField(1, 0, QStringLiteral("条码"), m_barcode);
+    header->addWidget(m_scanPage, 1, 0, 1, 6);
 
     TDataSet &lines = m_counted->lines();
     m_grid = new TDBGrid(this);
@@ -102,6 +104,10 @@ TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &TfrmCountEntry::accept);
+    // "保存" with the key of every bill window.
+    save->setText(QStringLiteral("保存 (Ctrl+S)"));
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveKey, &QShortcut::activated, this, &TfrmCountEntry::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -124,10 +130,15 @@ bool TfrmCountEntry::scanBarcode(const QString &code)
     TBarcodeScan scan;
     if (!RunGuarded([&] { scan = DecodeBarcodeToLine(CurrentBarcodeRule(), OpData(), m_counted->lines(), code, QString()); }))
         return false;
-    if (!scan.ok() && !scan.message.isEmpty())
-        ShowInfo(scan.message);
+    // Said beside the box, not in a message box that the scanner's next Enter would close.
+    if (scan.ok())
+        m_scanPage->showTaken(QStringLiteral("已录入：%1 %2 %3 %4").arg(scan.style, scan.styleName, scan.colorName, scan.sizeName));
+    else
+        m_scanPage->showRefused(scan.message.isEmpty() ? QStringLiteral("未录入：") + code : scan.message);
     return scan.ok();
 }
+
+TBarcodeBox *TfrmCountEntry::barcodeBox() const { return m_scanPage->box(); }
 
 QList<TCountedCell> TfrmCountEntry::countedCells()
 {

@@ -9,6 +9,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class TBarcodeBox;
+class TBarcodeEntryPage;
 class TDBGrid;
 
 // "按实盘数录入": a stock count taken as it happens on the shop floor. The user types or scans
@@ -28,7 +29,8 @@ public:
     TDBGrid *grid() const { return m_grid; }
     QComboBox *storeBox() const { return m_store; }
     QDateEdit *dateBox() const { return m_date; }
-    TBarcodeBox *barcodeBox() const { return m_barcode; }
+    TBarcodeBox *barcodeBox() const;
+    TBarcodeEntryPage *barcodePage() const { return m_scanPage; }
     // What the save stored; key 0 before it, or when nothing differed.
     const TCountSaved &saved() const { return m_saved; }
 
@@ -45,6 +47,6 @@ private:
     QComboBox *m_store = nullptr;
     QDateEdit *m_date = nullptr;
     QLineEdit *m_memo = nullptr;
-    TBarcodeBox *m_barcode = nullptr;
+    TBarcodeEntryPage *m_scanPage = nullptr;
     TCountSaved m_saved;
 };

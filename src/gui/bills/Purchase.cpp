@@ -53,7 +53,7 @@ QPushButton *TfrmPurchase::addButton(QWidget *page, const char *name, const QStr
 
 bool TfrmPurchase::addUnknownStyle(const QString &style)
 {
-    if (!QuestionYesNo(QStringLiteral("“货品资料”中无此货号，需要现在添加此货号吗？")))
+    if (!askDuringEntry(QStringLiteral("“货品资料”中无此货号，需要现在添加此货号吗？"), DefaultAnswer::Ok))
         return false;
     return AddItemWithStyleCode(style, this);
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,7 +106,12 @@ TfrmSelBillNo::TfrmSelBillNo(int kindCode, const QString &keyColumn, const QStri
     layout->addLayout(ButtonRow({ok, cancel}, m_counter));
 
     connect(find, &QPushButton::clicked, this, [this] { RunGuarded([&] { search(); }); });
-    connect(m_text, &QLineEdit::returnPressed, this, [this] { RunGuarded([&] { search(); }); });
+    // Enter searches; when the search leaves one bill, that bill is the one wanted.
+    connect(m_text, &QLineEdit::returnPressed, this, [this] {
+        if (RunGuarded([&] { search(); }) && m_total == 1)
+            accept();
+    });
+    m_text->installEventFilter(this);
     connect(exportButton, &QPushButton::clicked, this, [this] { RunGuarded([&] { exportList(); }); });
     connect(m_rows.get(), &TDataSet::currentChanged, this, [this] { updateCounter(); });
 
@@ -114,7 +120,21 @@ TfrmSelBillNo::TfrmSelBillNo(int kindCode, const QString &keyColumn, const QStri
     for (const TFieldAttrib &c : m_columns)
         width += c.visible ? c.width + 24 : 0;
     resize(std::max(720, width), 520);
-    m_grid->setFocus();
+    // The cursor waits where a clerk types the number from the receipt.
+    m_text->setFocus();
+}
+
+bool TfrmSelBillNo::eventFilter(QObject *watched, QEvent *event)
+{
+    // Down from the search box goes into the list.
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_PageDown) && !m_rows->isEmpty()) {
+            m_grid->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TfrmSelBillNo::~TfrmSelBillNo() = default;
@@ -196,6 +216,10 @@ void TfrmSelBillNo::exportList()
 
 void TfrmSelBillNo::updateCounter()
 {
+    if (m_total == 0) {
+        m_counter->setText(QStringLiteral("记录:0 条"));
+        return;
+    }
     const int n = m_rows->isEmpty() ? 0 : m_rows->recNo();
     m_counter->setText(QStringLiteral("记录:第%1行，共%2行").arg(n).arg(m_total));
 }

@@ -14,7 +14,8 @@ class QPushButton;
 class TDBGrid;
 
 // The bill picker behind every bill window's "打开": the bills of one kind, newest first, in the
-// columns the window names. Red bills are written in red, reversed ones in blue, bills not yet
+// columns the window names. It opens with the cursor in the search box: a number typed (any part
+// of it) and Enter find the bill, and open it when it is the only one. Red bills are written in red, reversed ones in blue, bills not yet
 // audited stand on light green. The list is read from the database a page at a time as the user
 // scrolls, and "查询" and title clicks search and sort in the database, so a chain's hundreds of
 // thousands of bills open at once.
@@ -45,6 +46,9 @@ public:
     int chosenKey() const;
 
     void accept() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reload();

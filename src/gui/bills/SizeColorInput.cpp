@@ -29,9 +29,9 @@ TfrmSizeColorInput::TfrmSizeColorInput(const QString &style, const QString &styl
     // No colours in the group: nothing to type.
     m_grid->setReadOnly(m_matrix->isEmpty());
 
-    auto *styleLabel = new QLabel(QStringLiteral("款号：%1    名称：%2").arg(style, styleName), this);
+    auto *styleLabel = new QLabel(QStringLiteral("款号：%1    名称：%2    在尺码格中输入数量，Enter 到下一格").arg(style, styleName), this);
     styleLabel->setObjectName(QStringLiteral("lblStyle"));
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    auto *ok = new QPushButton(QStringLiteral("确定 (Ctrl+Enter)"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setAutoDefault(false);
     ok->setToolTip(QStringLiteral("Ctrl+Enter"));
@@ -40,7 +40,7 @@ TfrmSizeColorInput::TfrmSizeColorInput(const QString &style, const QString &styl
         auto *shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, &QDialog::accept);
     }
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto *cancel = new QPushButton(QStringLiteral("取消 (Esc)"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -342,6 +342,10 @@ void TMasterDataEditDialog::reloadLookups()
                 OpData().LoadDepartments(keys, items);
             else if (l.field->lookup == LookupKind::Brand)
                 OpData().LoadBrands(keys, items);
+            else if (l.field->lookup == LookupKind::SizeG) {
+                OpData().LoadSizeGroups(keys, items);
+                items.prepend(KeyItem{QString(), 0});   // no group: any size
+            }
             const QSignalBlocker block(l.combo);
             l.combo->clear();
             for (const KeyItem &item : std::as_const(items))

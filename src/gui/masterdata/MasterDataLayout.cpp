@@ -259,9 +259,13 @@ QList<TMasterDataLayout> BuildLayouts()
         category.lookup = LookupKind::InventoryC;
         TDialogField brand = Field("品牌", "BrandID", EditorKind::KeyDropDown, 0);
         brand.lookup = LookupKind::Brand;
+        // The sizes the style is made in: a bill asks before a quantity goes into another size.
+        TDialogField sizeGroup = Field("尺码组", "SizeGID", EditorKind::KeyDropDown, 0);
+        sizeGroup.lookup = LookupKind::SizeG;
+        sizeGroup.hint = QStringLiteral("不选则可录入任何尺码");
         m.fields = {Text("款号", "cInvCode", 0), Text("货品名称", "cInvName", 0), category, brand,
                     Field("采购价", "iInvIPrice", EditorKind::Number, 0), Field("吊牌价", "iInvOPrice", EditorKind::Number, 0),
-                    Field("成本价", "iInvCPrice", EditorKind::Number, 0)};
+                    Field("成本价", "iInvCPrice", EditorKind::Number, 0), sizeGroup};
         m.listColumns = {Col("cInvCode", "款号", 110), Col("cInvName", "货品名称", 220), Money("iInvIPrice", "采购价", 80),
                          Money("iInvOPrice", "吊牌价", 80), Money("iInvCPrice", "成本价", 80)};
         m.openMode = OpenMode::Modal;

@@ -24,7 +24,7 @@ enum class EditorKind {
 };
 
 // The other table a key drop-down lists.
-enum class LookupKind { None, Department, Brand, InventoryC };
+enum class LookupKind { None, Department, Brand, InventoryC, SizeG };
 
 enum class OpenMode { Modal, Child };
 

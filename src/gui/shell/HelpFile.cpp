@@ -47,15 +47,22 @@ bool WebBrowserAvailable()
     return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-void ShowHelp()
+void ShowHelp(const QString &section, const QString &sectionTitle)
 {
     const QString file = HelpFilePath();
-    const QString where = QStringLiteral("帮助文件在：\n") + QDir::toNativeSeparators(file)
-                          + QStringLiteral("\n请用网页浏览器打开它。");
+    QUrl url = QUrl::fromLocalFile(file);
+    if (!section.isEmpty())
+        url.setFragment(section);
+    QString where = QStringLiteral("帮助文件在：\n") + QDir::toNativeSeparators(file);
+    if (!section.isEmpty())
+        where += QStringLiteral("\n%1见其中的“%2”一节（%3）。")
+                     .arg(sectionTitle.isEmpty() ? QString() : QStringLiteral("本窗口的说明"),
+                          sectionTitle.isEmpty() ? section : sectionTitle, url.toString());
+    where += QStringLiteral("\n请用网页浏览器打开它。");
     if (!WebBrowserAvailable()) {
         ShowInfo(QStringLiteral("没有找到网页浏览器，无法直接显示帮助。") + where);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    if (!QDesktopServices::openUrl(url))
         ShowInfo(QStringLiteral("无法启动网页浏览器。") + where);
 }

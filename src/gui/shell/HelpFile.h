@@ -12,4 +12,5 @@ QString HelpFilePath();
 bool WebBrowserAvailable();
 
 // Opens the help in the browser; without a browser, tells the user where the help file is.
-void ShowHelp();
+// With a section (the id of a heading, e.g. "bill-sale"), at that section.
+void ShowHelp(const QString &section = QString(), const QString &sectionTitle = QString());

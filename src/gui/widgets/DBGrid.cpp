@@ -825,16 +825,39 @@ void TDBGrid::moveToNextColumn(bool forward)
             }
 }
 
+bool TDBGrid::tabOutOfRow(bool forward)
+{
+    const QModelIndex current = currentIndex();
+    if (!m_tabLeavesRow || !current.isValid())
+        return false;
+    const QList<int> columns = visibleColumns();
+    int edge = -1;
+    for (int c : columns)
+        if (cellEditable(m_model->index(current.row(), c))) {
+            if (edge < 0 || forward)
+                edge = c;
+            if (!forward)
+                break;
+        }
+    if (edge < 0 || current.column() != edge)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
 void TDBGrid::afterEditorKey(int key, Qt::KeyboardModifiers)
 {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Tab:
         moveToNextColumn(true);
         break;
+    case Qt::Key_Tab:
+        if (!tabOutOfRow(true))
+            moveToNextColumn(true);
+        break;
     case Qt::Key_Backtab:
-        moveToNextColumn(false);
+        if (!tabOutOfRow(false))
+            moveToNextColumn(false);
         break;
     default: {
         // Up, Down and the page keys leave the cell as they would in browsing.
@@ -887,7 +910,8 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
             QAbstractScrollArea::focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
             return;
         }
-        moveToNextColumn(true);
+        if (!tabOutOfRow(true))
+            moveToNextColumn(true);
         return;
     case Qt::Key_C:
     case Qt::Key_Insert:
@@ -914,7 +938,8 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
             QAbstractScrollArea::focusNextPrevChild(false);
             return;
         }
-        moveToNextColumn(false);
+        if (!tabOutOfRow(false))
+            moveToNextColumn(false);
         return;
     case Qt::Key_Escape:
         if (ds && ds->isEditing()) {

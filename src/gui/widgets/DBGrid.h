@@ -128,6 +128,10 @@ public:
     void setAllowInsert(bool on) { m_allowInsert = on; }
     bool allowDelete() const { return m_allowDelete; }
     void setAllowDelete(bool on) { m_allowDelete = on; }
+    // Tab past the last editable cell of a row (Shift+Tab before the first) leaves the grid for
+    // the window's next (previous) field, as in a form; Enter still goes on to the next row.
+    bool tabLeavesRow() const { return m_tabLeavesRow; }
+    void setTabLeavesRow(bool on) { m_tabLeavesRow = on; }
 
     // --- widths -----------------------------------------------------------------------------------
     bool autoFitColWidths() const { return m_autoFit; }
@@ -178,6 +182,9 @@ private:
     bool moveToRow(int row);
     bool cellEditable(const QModelIndex &index) const;
     void afterEditorKey(int key, Qt::KeyboardModifiers modifiers);
+    // With tabLeavesRow: Tab at the row's last editable cell (Shift+Tab at its first) moves the
+    // focus out of the grid; true when it did.
+    bool tabOutOfRow(bool forward);
     void appendRecordAndEdit();
     void recomputeSums() const;
     double cellNumber(int row, int column) const;
@@ -206,6 +213,7 @@ private:
     bool m_autoAppend = false;
     bool m_allowInsert = false;
     bool m_allowDelete = false;
+    bool m_tabLeavesRow = false;
     bool m_autoFit = false;
     bool m_fitting = false;
     bool m_following = false;          // moving the view to the dataset's record

@@ -47,7 +47,9 @@ TEST(BillEntry, SaleLinesWaitForTheCustomer)
     EXPECT_NO_THROW(purchase->lines().append());
 }
 
-TEST(BillEntry, StyleTakesTheRememberedColourOnlyWhenTheLineHasNone)
+// A new line takes its style's first colour (its colour group); a style that names no colours
+// takes the one the user last entered; a colour already given stays.
+TEST(BillEntry, StyleTakesItsFirstColourOrTheRememberedOne)
 {
     BillFixture f;
     auto doc = NewSale(f);
@@ -55,11 +57,14 @@ TEST(BillEntry, StyleTakesTheRememberedColourOnlyWhenTheLineHasNone)
     TDataSet &lines = doc->lines();
     lines.append();
     lines.fieldByName(QStringLiteral("cInvCode")).setValue(QStringLiteral("A100"));
-    EXPECT_EQ(lines.fieldByName(QStringLiteral("ColorID")).asInteger(), BillFixture::kWhite);
-    EXPECT_EQ(lines.fieldByName(QStringLiteral("iDiscount")).asFloat(), 0.9);
-    lines.fieldByName(QStringLiteral("ColorID")).setValue(BillFixture::kBlack);
-    lines.fieldByName(QStringLiteral("cInvCode")).setValue(QStringLiteral("B200"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("ColorID")).asInteger(), BillFixture::kBlack);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("iDiscount")).asFloat(), 0.9);
+    lines.cancel();
+    lines.append();
+    lines.fieldByName(QStringLiteral("cInvCode")).setValue(QStringLiteral("B200"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("ColorID")).asInteger(), BillFixture::kWhite);
+    lines.fieldByName(QStringLiteral("cInvCode")).setValue(QStringLiteral("A100"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("ColorID")).asInteger(), BillFixture::kWhite);
 }
 
 TEST(BillEntry, DateInAClosedMonthIsRefusedAsTyped)

@@ -65,7 +65,9 @@ TEST(BillList, SearchFollowsTheColumnType)
     const Case cases[] = {
         {"cCode", "XS24010003", false, {13}},
         {"cCode", "xs24010003", false, {13}},          // compared in upper case
-        {"cCode", "2401000", false, {}},               // the whole value, not a part
+        {"cCode", "2401000", false, {14, 13, 12, 11}}, // a part of a bill number finds it
+        {"cCode", "0003", false, {13}},                // the last digits, as on the receipt
+        {"cStoName", "总仓", false, {}},                // other text: the whole value
         {"cCode", " 2402 ", true, {15}},               // 模糊: contains the trimmed text
         {"cCode", "%", true, {}},                      // no wildcard of the database's
         {"cCusShortName", "丙", false, {15, 12}},

@@ -95,6 +95,7 @@ TEST(RedReversal, SaleHeaderKeepsCardClerkAndBankAndStartsUnsettled)
 TEST(BillState, BillsOfClosedMonthsAreRefused)
 {
     BillFixture f;
+    f.context.beginMonth = "2023.12";
     const int old = f.saveBill(BillKind::Sell, {{1, 1}}, W, "A100", QDate(2023, 12, 20));
     f.context.closingMonth = "2024.01";
     const QString closed = "不能再输入结帐日期以前的单据！当前结帐日期：2024.01";
@@ -194,7 +195,7 @@ TEST(BillChecks, HeaderAndLineChecksSayWhatIsMissing)
     sale->header().fieldByName("StoreID").setValue(W);
     sale->header().fieldByName("CustomerID").setValue(1);
     sale->lines().append();
-    sale->lines().fieldByName("cInvCode").setValue("A100");
+    sale->lines().fieldByName("cInvCode").setValue("B200");   // a style that names no colours
     sale->lines().post();
     const auto problem = sale->check();
     EXPECT_EQ(problem->message, "颜色不为能空");

@@ -42,6 +42,13 @@ public:
     {
         const CliResult r = Cli({"demo", "--data", m_dir.path(), "--stores", "2", "--styles", "20", "--years", "0"});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // The bills of these tests are dated from 2024 on: the set begins then.
+        {
+            const QString list = NewConnectionName(QStringLiteral("bill_cli_list_"));
+            TOpData(OpenSqliteConnection(list, m_dir.path() + QStringLiteral("/spsys.mdb")))
+                .ExecCommand(QStringLiteral("update account set cBeginDate='2024.01' where cAccCode='demo'"));
+            CloseSqliteConnection(list);
+        }
         m_db = OpenSqliteConnection(m_name, m_dir.path() + QStringLiteral("/demo/spData.mdb"));
         style = TOpData(m_db).ScalarText("select cInvCode from Inventory order by InventoryID");
         colour = TOpData(m_db).ScalarText("select c.Name from ColorGroup g inner join Color c on c.ColorID=g.ColorID"
@@ -99,6 +106,11 @@ TEST(BillCommands, AddShowStockAndRefusalsThatWriteNothing)
          "不能再输入结帐日期以前的单据！当前结帐日期：2003.01"},
         {{"--kind", "purback", "--store", "总仓库", "--vendor", "GYS001"}, s.line("S", 1) + s.line("M", 5), "第2行：库存数量不足！"},
         {{"--kind", "transfer", "--store", "总仓库", "--store-in", "总仓库"}, s.line("S", 1), "调出仓库和调入仓库不能相同！"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 0) + s.line("M", 0), "单据中没有数量，不能保存！"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001", "--date", "2023-12-31"}, s.line("S", 1),
+         "单据日期不能早于帐套启用月份！"},
+        {{"--kind", "receipt", "--store", "总仓库"}, s.line("S", 1),
+         "请使用“采购管理”中的“采购入库单”输入，此单仅为与老用户的系统兼容而保留！"},
     };
     for (const auto &c : refusals) {
         r = Cli(s.args(QStringList{"bill", "add", "demo"} + c.args), c.input);
@@ -108,6 +120,13 @@ TEST(BillCommands, AddShowStockAndRefusalsThatWriteNothing)
     EXPECT_EQ(s.count("select count(*) from Sell") + s.count("select count(*) from PurBack") + s.count("select count(*) from Adjust"), 0);
     EXPECT_EQ(s.text("select group_concat(TableName||NextID) from TablesID") + s.text("select group_concat(iNkNextKey) from NextKey"),
               keys);   // not even a key or a bill number was drawn
+
+    // Only what counts is reversed: a bill not audited is changed or deleted instead.
+    ASSERT_EQ(Cli(s.args({"bill", "unaudit", "demo", "CR24030001"})).exitCode, 0);
+    r = Cli(s.args({"bill", "red", "demo", "CR24030001"}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("单据未审核，不能冲红！"))) << r.err.toStdString();
+    EXPECT_EQ(s.count("select count(*) from Purchase"), 1);
 }
 
 // Two users reversing one bill at the same moment: one red bill, one clear refusal.

@@ -46,3 +46,19 @@ TEST(FunctionRegistry, ConsolePagesKeepTheirOrderWithTheSystemButtonsFirst)
         purchase << f->shownOnConsole();
     EXPECT_EQ(purchase, (QStringList{"采购入库单", "采购退货单", "付款单", "采购汇总表", "采购明细表", "退货汇总表", "退货明细表"}));
 }
+
+// A new shop enters its opening stock from the console's stock page and the menu; the old goods
+// receipts stay within reach.
+TEST(FunctionRegistry, OpeningStockAndOldReceiptsAreReachable)
+{
+    QStringList buttons, links;
+    for (const TFunction *f : ConsoleEntries(FunctionArea::Stock))
+        (f->console == ConsolePlace::Button ? buttons : links) << f->shownOnConsole();
+    EXPECT_EQ(buttons, (QStringList{"调拨单", "盘点单", "初始库存"}));
+    EXPECT_TRUE(links.contains("入库单")) << links.join(' ').toStdString();
+    const TFunction *opening = FindFunction(QStringLiteral("acStock"));
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->menu, MenuPlace::File);
+    EXPECT_EQ(opening->openerName(), "bill");
+    EXPECT_EQ(opening->subject, 7);
+}

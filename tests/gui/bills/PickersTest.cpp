@@ -63,18 +63,28 @@ TEST_F(Pickers, BillPickerColoursRowsCountsAndSearches)
     EXPECT_EQ(g->cellBackground(index(2, "cCode")), QColor(0xC0, 0xDC, 0xC0));
     EXPECT_EQ(g->cellBackground(index(4, "cCode")), TDBGrid::selectedCellColor());
 
-    // 查询 on the bill number, whole and 模糊
+    // The cursor starts in the search box; a part of a bill number and Enter open the one bill
+    // it finds, and list the bills when there are several.
+    EXPECT_EQ(picker.focusWidget(), picker.searchText());
     picker.searchColumn()->setCurrentIndex(0);
-    picker.searchText()->setText("xs000004");
+    picker.searchText()->setText("0004");
     QTest::keyClick(picker.searchText(), Qt::Key_Return);
     EXPECT_EQ(picker.totalRows(), 1);
     EXPECT_EQ(picker.chosenKey(), 4);
-    picker.searchText()->setText("0000");
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    picker.setResult(0);
+    picker.searchText()->setText("xs0000");
+    QTest::keyClick(picker.searchText(), Qt::Key_Return);
+    EXPECT_EQ(picker.totalRows(), 5);
+    EXPECT_NE(picker.result(), QDialog::Accepted);
+    picker.searchText()->setText("zz");
     picker.findChild<QPushButton *>("btnSearch")->click();
     EXPECT_EQ(picker.totalRows(), 0);
+    EXPECT_EQ(picker.counter()->text(), QStringLiteral("记录:0 条"));
     picker.accept();                     // 确定 on an empty list does nothing
     EXPECT_NE(picker.result(), QDialog::Accepted);
     picker.fuzzy()->setChecked(true);
+    picker.searchText()->setText("0000");
     picker.search();
     EXPECT_EQ(picker.totalRows(), 5);
 }

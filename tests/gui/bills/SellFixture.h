@@ -1,7 +1,8 @@
 #pragma once
-// The sales window on the small shop of BillFixture, driven from the keyboard as a clerk would:
-// a separator barcode rule ("A100-0102" is A100, size S, white), opening stock in the warehouse,
-// every right, and the per-machine settings file in a folder of the test's own.
+// The bill windows (the sales window first) on the small shop of BillFixture, driven from the
+// keyboard as a clerk would: a separator barcode rule ("A100-0102" is A100, size S, white),
+// opening stock in the warehouse, every right, and the per-machine settings file in a folder of
+// the test's own.
 #include "BillFixture.h"
 #include "ScriptedMessages.h"
 #include "core/bills/BarcodeRule.h"
@@ -10,6 +11,7 @@
 #include "core/shell/Config.h"
 #include "core/shell/UserInfo.h"
 #include "core/data/SimpleValueDB.h"
+#include "gui/bills/BarcodeEntryPage.h"
 #include "gui/bills/Sell.h"
 #include "gui/widgets/DBGrid.h"
 
@@ -44,7 +46,7 @@ protected:
     }
 };
 
-class SellWindowTest : public ::testing::Test {
+class BillWindowTest : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -68,14 +70,16 @@ public:
 
     TOpData &op() { return shop->op(); }
 
-    TfrmSell &open()
+    TfrmBill &openKind(BillKind kind)
     {
-        window = std::make_unique<TfrmSell>();
+        window.reset();
+        window = CreateBillWindow(kind);
         window->resize(1280, 720);
         window->show();
         activate();
         return *window;
     }
+    TfrmSell &open() { return static_cast<TfrmSell &>(openKind(BillKind::Sell)); }
 
     void activate()
     {
@@ -108,7 +112,7 @@ public:
     // A scanner: the code's characters and Enter into the barcode box; not the user's keys.
     void scan(const QString &code)
     {
-        QLineEdit *box = window->barcodeBox();
+        QLineEdit *box = window->barcodePage()->box();
         ASSERT_TRUE(box->hasFocus()) << "the barcode box has not the focus";
         for (const QChar ch : code) {
             QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
@@ -155,9 +159,11 @@ public:
     QTemporaryDir m_app;
     std::unique_ptr<BillFixture> shop;
     ScriptedMessages messages;
-    std::unique_ptr<TfrmSell> window;
+    std::unique_ptr<TfrmBill> window;
     int keyPresses = 0;
 };
+
+class SellWindowTest : public BillWindowTest {};
 
 // Runs `action` on the next modal dialog of type T once it shows (from inside its event loop).
 template <typename T> void OnModal(std::function<void(T &)> action)

@@ -35,11 +35,12 @@ TEST_F(SellWindowTest, WholeSaleFromTheKeyboard)
     auto *customer = qobject_cast<QComboBox *>(w.headerControl("CustomerID"));
     ASSERT_TRUE(customer->hasFocus());
     ChooseInCombo(customer, QStringLiteral("乙"));
+    // The head warehouse is the store of a new bill: with the customer, what must be filled is
+    // there, and Enter goes on to the barcode box; Ctrl+L to the lines.
+    EXPECT_EQ(qobject_cast<QComboBox *>(w.headerControl("StoreID"))->currentText(), QStringLiteral("总仓库"));
     press(Qt::Key_Return);
-    ChooseInCombo(qobject_cast<QComboBox *>(w.headerControl("StoreID")), QStringLiteral("总仓库"));
-    // Enter through the remaining header fields into the lines.
-    while (!w.grid()->hasFocus() && keyPresses < 40)
-        press(Qt::Key_Return);
+    EXPECT_TRUE(w.barcodeBox()->hasFocus());
+    press(Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(w.grid()->hasFocus());
 
     typeLine("A100", QStringLiteral("黑色"), {2, 1});
@@ -220,15 +221,13 @@ TEST_F(SellWindowTest, RefusalsSayWhyAndKeepTheBillAsTyped)
          [](SellWindowTest &t) {
              t.window->document().defaultColorId = -1;
              t.press(Qt::Key_L, Qt::ControlModifier);
-             t.type("A100");
+             t.type("B200");   // a style that names no colours
              t.press(Qt::Key_Return);
          },
          save, "颜色不为能空"},
-        {"unknown barcode", [](SellWindowTest &t) { t.press(Qt::Key_B, Qt::ControlModifier); },
-         [](SellWindowTest &t) { t.scan("Z999-0101"); }, "款号“Z999”不在货品资料中！"},
         {"lines before the customer",
-         [&](SellWindowTest &t) { header(t, "CustomerID").clear(); t.press(Qt::Key_B, Qt::ControlModifier); },
-         [](SellWindowTest &t) { t.scan("A100-0101"); }, "请先输入客户！"},
+         [&](SellWindowTest &t) { header(t, "CustomerID").clear(); t.press(Qt::Key_L, Qt::ControlModifier); },
+         [](SellWindowTest &t) { t.type("A"); }, "请先输入客户！"},
         {"date in a closed month", [](SellWindowTest &) {},
          [](SellWindowTest &t) {
              auto *date = qobject_cast<QDateEdit *>(t.window->headerControl("dDate"));

@@ -117,11 +117,12 @@ TEST_F(StockBillWindows, EachKindSavesEditsAndUndoesItsStockEffect)
         BillKind kind;
         int sign;             // effect on the warehouse (transfers: the sending store)
         bool audit, red, navigation, print;
+        bool undoByRed;       // else by deleting
     };
     const Case cases[] = {
-        {BillKind::Purchase, +1, true, true, true, true},   {BillKind::PurBack, -1, true, false, true, true},
-        {BillKind::SellBack, +1, true, false, true, true},  {BillKind::Adjust, -1, true, false, true, true},
-        {BillKind::CheckInv, +1, true, false, true, true},  {BillKind::Stock, +1, false, false, false, false},
+        {BillKind::Purchase, +1, true, true, true, true, true},   {BillKind::PurBack, -1, true, true, true, true, false},
+        {BillKind::SellBack, +1, true, true, true, true, true},   {BillKind::Adjust, -1, true, true, true, true, true},
+        {BillKind::CheckInv, +1, true, true, true, true, false},  {BillKind::Stock, +1, false, false, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(BillKindInfo(c.kind).title.toStdString());
@@ -154,7 +155,7 @@ TEST_F(StockBillWindows, EachKindSavesEditsAndUndoesItsStockEffect)
         EXPECT_EQ(w.document().key(), key);
         EXPECT_EQ(onHand(kWarehouse, kS), before + c.sign * 3);
 
-        if (c.red) {
+        if (c.undoByRed) {
             ASSERT_TRUE(w.acMakeRed->isEnabled());
             w.makeRed();
             EXPECT_EQ(w.redLabel()->text(), "红单");
@@ -175,6 +176,8 @@ TEST_F(StockBillWindows, EachKindSavesEditsAndUndoesItsStockEffect)
 // Header checks of each window, in their order, and the transfer that names one store twice.
 TEST_F(StockBillWindows, HeaderChecksSayWhatIsMissing)
 {
+    // No store is the head warehouse, which new bills would start from.
+    op().ExecCommand("update Store set bStoDefaultFlag=0");
     struct Case {
         BillKind kind;
         QString message;

@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, MenuFollowsTheOrderWithSeparatorsAndHiddenItems)
             shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
     EXPECT_EQ(shown.join(QLatin1Char('|')),
-              QStringLiteral("打开帐套...|更换操作员...|-|导入基础资料|整理数据并重算库存|-|设置计价方式...|打印设置...|-|"
+              QStringLiteral("打开帐套...|更换操作员...|-|导入基础资料|整理数据并重算库存|初始库存|-|设置计价方式...|打印设置...|-|"
                              "字段权限设置|查看系统日志|设置窗口背景图片|-|计算器...|-|实用工具程序...|-|退出系统"));
     EXPECT_EQ(hidden, (QStringList{QStringLiteral("备份帐套..."), QStringLiteral("恢复帐套"), QStringLiteral("清空所有数据"),
                                    QStringLiteral("用户管理"), QStringLiteral("修改密码")}));
@@ -319,6 +319,19 @@ TEST_F(MainWindowTest, EntriesTestTheirRightsAndReportsNeedNone)
     for (const TNavigationEntry &entry : console.entries()) {
         SCOPED_TRACE(entry.caption.toStdString());
         messages.clear();
+        if (entry.caption == QStringLiteral("初始库存")) {
+            // Looked at by everyone, as the stock reports are; entering it takes its own rights.
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    opened = true;
+                    w->close();
+                }
+            });
+            console.runEntry(entry.caption);
+            EXPECT_TRUE(opened) << messages.texts().join('\n').toStdString();
+            continue;
+        }
         console.runEntry(entry.caption);
         ASSERT_FALSE(messages.shown.isEmpty());
         if (entry.right > 0)
