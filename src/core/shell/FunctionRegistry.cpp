@@ -104,8 +104,14 @@ QList<TFunction> BuildFunctions()
          .icon = "application-exit-symbolic"},
         {.id = "acCloseMonth", .caption = "月末结帐", .action = false, .grants = {{7, "月末结帐"}}},
 
-        {.id = "acExportServer", .caption = "服务器端导出数据", .menu = M::Remote, .menuText = "导出数据"},
-        {.id = "acImportDataToServer", .caption = "服务器端导入数据", .menu = M::Remote, .menuText = "导入数据"},
+        // The exchange files: an export carries every customer, vendor, price and bill of the set out
+        // of the building, as a backup does; an import overwrites and deletes base data and bills, as
+        // clearing the data does. Each asks for that right.
+        {.id = "acExportServer", .caption = "服务器端导出数据", .right = 5, .tag = 5, .menu = M::Remote,
+         .menuText = "导出数据"},
+        {.id = "acImportDataToServer", .caption = "服务器端导入数据", .right = 8, .tag = 8, .menu = M::Remote,
+         .menuText = "导入数据"},
+        {.id = "acExportClient", .caption = "客户端输出数据", .right = 5, .tag = 5, .menu = M::Remote},
 
         {.id = "WindowCascade1", .caption = "层叠窗口", .menu = M::Window},
         {.id = "WindowTile1", .caption = "平铺", .menu = M::Window},
@@ -204,7 +210,6 @@ QList<TFunction> BuildFunctions()
         << TFunction{.id = "acGenClient", .caption = "生成门店销售数据及软件"}
         << TFunction{.id = "acUserManager", .caption = "门店管理"}
         << TFunction{.id = "acGenDataService", .caption = "生成数据服务程序"}
-        << TFunction{.id = "acExportClient", .caption = "客户端输出数据"}
         // These four have never done anything; they stay disabled.
         << TFunction{.id = "acPurOrder", .caption = "采购订单", .opener = "(none)"}
         << TFunction{.id = "acSellOrder", .caption = "销售订单", .opener = "(none)"}

@@ -1,5 +1,6 @@
 #include "gui/bills/BarcodeRuleWindow.h"
 #include "gui/bills/BillWindow.h"
+#include "gui/exchange/ExchangeOpen.h"
 #include "gui/masterdata/MasterDataOpen.h"
 #include "gui/shell/FunctionRunner.h"
 
@@ -20,4 +21,10 @@ void RegisterSubjectOpeners(TFunctionRunner &runner)
     });
     runner.registerOpener(QStringLiteral("acBarcodeRule"),
                           [](const TFunction &, QWidget *owner, QMdiArea *) { EditBarcodeRule(owner); });
+    runner.registerOpener(QStringLiteral("acExportServer"),
+                          [](const TFunction &, QWidget *owner, QMdiArea *) { OpenExportServer(owner); });
+    runner.registerOpener(QStringLiteral("acImportDataToServer"),
+                          [](const TFunction &, QWidget *owner, QMdiArea *) { OpenImportServer(owner); });
+    runner.registerOpener(QStringLiteral("acExportClient"),
+                          [](const TFunction &, QWidget *owner, QMdiArea *) { OpenExportClient(owner); });
 }
