@@ -17,6 +17,7 @@
 #include "gui/bills/CountEntry.h"
 #include "gui/bills/SelBillNo.h"
 #include "gui/bills/SelInventory.h"
+#include "gui/bills/BarcodeEntryPage.h"
 #include "gui/bills/Sell.h"
 #include "gui/bills/SizeColorInput.h"
 #include "gui/bills/StoresStockDisp.h"
@@ -109,16 +110,28 @@ int main(int argc, char **argv)
     doc.header().fieldByName(QStringLiteral("cMemo")).setValue(QStringLiteral("门店零售"));
     int i = 0;
     for (styles->first(); !styles->eof() && i < 12; styles->next(), ++i) {
+        // The sizes the style is made in (the window would ask about others).
+        QList<int> made = StyleSizeIds(op, styles->field(0)->asString());
+        if (made.isEmpty())
+            for (const TSizeColumn &size : sizes)
+                made << size.sizeId;
         QList<QPair<int, double>> cells;
-        for (int s = 0; s < 5 && s < sizes.size(); ++s)
+        for (int s = 0; s < 5 && s < made.size(); ++s)
             if ((i + s) % 3 != 2)
-                cells << qMakePair(sizes.at(s).sizeId, double(1 + (i * 7 + s * 3) % 4 + (i == 2 && s == 1 ? 40 : 0)));
+                cells << qMakePair(made.at(s), double(1 + (i * 7 + s * 3) % 4 + (i == 2 && s == 1 ? 40 : 0)));
         doc.appendLine(styles->field(0)->asString(), styles->field(1)->asInteger(), cells);
     }
     doc.refreshShortages();
     sell.grid()->setFocus();
     sell.grid()->setCurrentIndex(sell.grid()->model()->index(3, sell.grid()->columnOf(SizeFieldName(sizes.at(1).sizeId))));
     GrabScreen(out + QStringLiteral("/sell.png"));
+    // The cursor in a header field, and a refused scan said beside the barcode box.
+    sell.headerControl(QStringLiteral("CustomerID"))->setFocus();
+    GrabScreen(out + QStringLiteral("/sell_focus.png"));
+    sell.barcodePage()->box()->setFocus();
+    sell.barcodePage()->box()->setText(QStringLiteral("Z9999*0101"));
+    sell.scanIntoLines(QStringLiteral("Z9999*0101"));
+    GrabScreen(out + QStringLiteral("/sell_scan_refused.png"));
 
     // Quick entry by colour for the first style.
     {
@@ -154,7 +167,7 @@ int main(int argc, char **argv)
         TfrmStoresStockDisp display(style, colour, &sell);
         GrabModal<TfrmStoresStockDisp>(display, out + QStringLiteral("/store_stock.png"));
     }
-    sell.cancelEdit();
+    sell.showBill(-1);   // the typed sale is dropped without asking
     sell.close();
 
     // Every other kind's window on its last bill, in the size and place it opens with.
@@ -163,12 +176,11 @@ int main(int argc, char **argv)
         std::unique_ptr<TfrmBill> window = CreateBillWindow(kind);
         const QList<int> keys = BillKeys(op, int(kind));
         window->showBill(keys.isEmpty() ? -1 : keys.last());
-        if (window->layout().maximised) {
+        PlaceBillWindow(*window, nullptr);
+        if (window->layout().maximised)
             window->showMaximized();
-        } else {
-            window->move(QGuiApplication::primaryScreen()->availableGeometry().center() - window->rect().center());
+        else
             window->show();
-        }
         GrabScreen(out + QLatin1Char('/') + BillKindInfo(kind).cliName + QStringLiteral(".png"));
         window->close();
     }

@@ -23,6 +23,7 @@ QLabel *RequiredLabel(const QString &text, QWidget *buddy, QWidget *parent)
 TBarcodeBox::TBarcodeBox(QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("edtBarcode"));
+    setProperty("billField", true);   // drawn with the bill window's focus frame
 }
 
 void TBarcodeBox::keyPressEvent(QKeyEvent *event)
@@ -60,6 +61,7 @@ TBarcodeEntryPage::TBarcodeEntryPage(bool withDiscount, QWidget *parent) : QWidg
     if (withDiscount) {
         m_discount = new QLineEdit(this);
         m_discount->setObjectName(QStringLiteral("edtDiscount"));
+        m_discount->setProperty("billField", true);
         m_discount->setPlaceholderText(QStringLiteral("代替客户资料中定义的折扣"));
         m_discount->setToolTip(QStringLiteral("代替客户资料中定义的折扣：0到1之间的数，例如0.8为八折；不填按客户的折扣"));
         m_discount->setMaximumWidth(200);

@@ -31,12 +31,7 @@ void OpenBillWindow(BillKind kind, QWidget *owner, int key)
     RunGuarded([&] {
         std::unique_ptr<TfrmBill> window = CreateBillWindow(kind, owner);
         window->showBill(key);
-        if (window->layout().maximised) {
-            window->setWindowState(window->windowState() | Qt::WindowMaximized);
-        } else if (owner) {
-            const QRect frame = owner->window()->geometry();
-            window->move(frame.center() - QPoint(window->width() / 2, window->height() / 2));
-        }
+        PlaceBillWindow(*window, owner);
         window->exec();
     });
 }

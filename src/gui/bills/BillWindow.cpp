@@ -189,15 +189,22 @@ TfrmBill::TfrmBill(BillKind kind, QWidget *parent)
         const int color = ReadConfig(configKey(QStringLiteral("Color"))).toInt(&ok);
         m_doc->defaultColorId = ok ? color : -1;
         m_rememberedColor = m_doc->defaultColorId;
-        m_doc->lines().afterPost = [this](TDataSet &lines) {
-            const TField &color = lines.fieldByName(QStringLiteral("ColorID"));
-            if (color.isNull() || color.asInteger() == m_rememberedColor)
-                return;
-            m_rememberedColor = color.asInteger();
-            m_doc->defaultColorId = m_rememberedColor;
-            RunGuarded([&] { WriteConfig(configKey(QStringLiteral("Color")), QString::number(m_rememberedColor)); });
-        };
     }
+    m_doc->lines().afterPost = [this](TDataSet &lines) {
+        // A posted line may hold a longer name or number than its columns show.
+        fitLineColumns();
+        if (m_layout.rememberSuffix.isEmpty())
+            return;
+        const TField &color = lines.fieldByName(QStringLiteral("ColorID"));
+        if (color.isNull() || color.asInteger() == m_rememberedColor)
+            return;
+        m_rememberedColor = color.asInteger();
+        m_doc->defaultColorId = m_rememberedColor;
+        RunGuarded([&] { WriteConfig(configKey(QStringLiteral("Color")), QString::number(m_rememberedColor)); });
+    };
+    // Where the cursor is must be seen at a glance, at the till as at the desk.
+    setStyleSheet(QStringLiteral("*[billField=\"true\"]:focus { border: 2px solid #2f80ed; border-radius: 3px;"
+                                 " background: #f2f7ff; }"));
     resize(1024, 680);
     onBillChanged();
     setEditing(false);
@@ -339,6 +346,7 @@ void TfrmBill::buildHeader(QGridLayout *grid)
         }
         }
         control->setObjectName(QStringLiteral("edt") + field.column);
+        control->setProperty("billField", true);
         control->setAccessibleName(PlainHeaderLabel(field.label));
         control->setMinimumWidth(150);
         label->setBuddy(control);
@@ -396,6 +404,9 @@ void TfrmBill::buildLineGrid()
 
     const int styleColumn = lines.fieldIndex(QStringLiteral("cInvCode"));
     const int colorColumn = lines.fieldIndex(QStringLiteral("ColorID"));
+    DBGridEh1->setCellToolTipHook([this](int row, const TField &f) { return shortageTip(row, f); });
+    // The name takes the room the other columns leave; each is as wide as what it shows.
+    DBGridEh1->setStretchColumn(QStringLiteral("cInvName"));
     DBGridEh1->setCellStyleHook([this, styleColumn, colorColumn](int row, const TField &f, TCellStyle &style) {
         const THasList &marks = m_doc->shortages();
         if (marks.count() == 0 || !IsSizeField(f.fieldName()))
@@ -542,6 +553,7 @@ void TfrmBill::onBillChanged()
     m_binder->refresh();
     updateHeaderDisplay();
     updateActions();
+    fitLineColumns();
     DBGridEh1->viewport()->update();
     afterBillShown();
 }

@@ -163,6 +163,10 @@ private:
     void moveOnFrom(int headerIndex);
     void applyDefaultStore();
     bool clearSizeCell();
+    // Widens the line columns to what they show (never narrows them).
+    void fitLineColumns();
+    // "库存不足，现有 N" for a size cell marked short of stock.
+    QString shortageTip(int row, const TField &field) const;
     bool scanAllowed() const;
 
     const TBillWindowLayout &m_layout;
@@ -189,6 +193,12 @@ private:
 // The window of a kind (its subclass where it has one); raises the kind's refusal without a
 // default size group.
 std::unique_ptr<TfrmBill> CreateBillWindow(BillKind kind, QWidget *owner = nullptr);
+// Widens the columns of a grid of bill lines to what they show, the name taking the room left
+// (never narrows them: what the user widened stays).
+void FitLineColumns(TDBGrid &grid);
+// Gives a window that is not maximised a size that shows its tool bar and lines, within the
+// owner's frame and above its status bar, centred there.
+void PlaceBillWindow(TfrmBill &window, QWidget *owner);
 // Opens the bill window of a kind modally, showing the bill with the key (-1: none), as the
 // console, the menu and the report drill-downs do. A kind whose window is not built yet says
 // that it comes in a later version.

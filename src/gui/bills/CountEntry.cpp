@@ -8,6 +8,7 @@
 #include "core/foundation/MessageService.h"
 #include "gui/bills/BarcodeEntryPage.h"
 #include "gui/bills/BillMenu.h"
+#include "gui/bills/BillWindow.h"
 #include "gui/bills/SizeColorInput.h"
 #include "gui/bills/StoresStockDisp.h"
 #include "gui/widgets/DBGrid.h"
@@ -18,11 +19,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
     : QDialog(parent),
@@ -75,6 +80,7 @@ TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
         if (const int column = m_grid->columnOf(QLatin1String(unused)); column >= 0)
             m_grid->setColumnVisible(column, false);
     m_grid->setColumnTitle(m_grid->columnOf(QStringLiteral("iNum")), QStringLiteral("实盘合计"));
+    m_grid->setStretchColumn(QStringLiteral("cInvName"));
     m_grid->setStripeColor(QColor(0xC0, 0xDC, 0xC0));
     m_grid->setAutoAppend(true);
     m_grid->setAllowDelete(true);
@@ -114,7 +120,14 @@ TfrmCountEntry::TfrmCountEntry(int storeId, QWidget *parent)
     layout->addLayout(header);
     layout->addWidget(m_grid, 1);
     layout->addLayout(ButtonRow({save, cancel}, note));
-    resize(960, 600);
+    FitLineColumns(*m_grid);
+    lines.afterPost = [this](TDataSet &) { FitLineColumns(*m_grid); };
+    // Wide enough for every size column, within the screen.
+    int columns = 0;
+    for (int c : m_grid->visibleColumns())
+        columns += m_grid->column(c).width;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::clamp(columns + 60, 960, std::max(960, screen.width() - 16)), std::min(600, screen.height() - 40));
 }
 
 TfrmCountEntry::~TfrmCountEntry()

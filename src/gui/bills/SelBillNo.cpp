@@ -100,10 +100,24 @@ TfrmSelBillNo::TfrmSelBillNo(int kindCode, const QString &keyColumn, const QStri
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // What the row colours mean, in the colours themselves.
+    auto *legend = new QLabel(QStringLiteral("<span style='color:red'>红字</span>：红单　"
+                                             "<span style='color:blue'>蓝字</span>：已冲红　"
+                                             "<span style='background:#c0dcc0'>&nbsp;绿底&nbsp;</span>：未审核"),
+                              this);
+    legend->setObjectName(QStringLiteral("lblLegend"));
+    auto *status = new QWidget(this);
+    auto *statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->addWidget(m_counter);
+    statusRow->addSpacing(24);
+    statusRow->addWidget(legend);
+    statusRow->addStretch(1);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(ButtonRow({ok, cancel}, m_counter));
+    layout->addLayout(ButtonRow({ok, cancel}, status));
 
     connect(find, &QPushButton::clicked, this, [this] { RunGuarded([&] { search(); }); });
     // Enter searches; when the search leaves one bill, that bill is the one wanted.

@@ -1048,6 +1048,14 @@ bool TDBGrid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
+        if (m_toolTipHook && index.isValid())
+            if (const TField *f = columnField(index.column())) {
+                const QString tip = m_toolTipHook(index.row(), *f);
+                if (!tip.isEmpty()) {
+                    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+                    return true;
+                }
+            }
         const QString text = index.data().toString();
         if (index.isValid() && fontMetrics().horizontalAdvance(text) > visualRect(index).width() - 6)
             QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
@@ -1071,12 +1079,36 @@ void TDBGrid::setAutoFitColWidths(bool on)
         applyColumnSettings();
 }
 
+void TDBGrid::setStretchColumn(const QString &fieldName)
+{
+    m_stretchColumn = fieldName;
+    m_lastFitWidth = -1;
+    if (m_autoFit)
+        fitColumnsToWidth();
+}
+
 void TDBGrid::fitColumnsToWidth()
 {
     const QList<int> columns = visibleColumns();
     const int available = viewport()->width();
     if (columns.isEmpty() || available <= 0)
         return;
+    const int stretch = m_stretchColumn.isEmpty() ? -1 : columnOf(m_stretchColumn);
+    if (stretch >= 0 && columns.contains(stretch)) {
+        m_fitting = true;
+        int others = 0;
+        for (int c : columns)
+            if (c != stretch) {
+                const int width = std::max(column(c).width, kMinFitWidth);
+                m_header->resizeSection(c, width);
+                others += width;
+            }
+        m_header->resizeSection(stretch, std::max({column(stretch).width, kMinFitWidth, available - others}));
+        m_fitting = false;
+        m_lastFitWidth = available;
+        m_footer->update();
+        return;
+    }
     double total = 0;
     for (int c : columns)
         total += std::max(column(c).width, kMinFitWidth);
@@ -1101,7 +1133,10 @@ void TDBGrid::saveColumnWidths(const QString &key) const
     for (int c = 0; c < columnCount(); ++c) {
         const QString name = columnFieldName(c);
         const TGridColumn *col = findColumn(c);
-        const int width = !isColumnHidden(c) ? m_header->sectionSize(c) : (col ? col->width : columnWidth(c));
+        // The stretching column keeps its own width: what it takes from a wide window is no
+        // width to insist on in a narrower one.
+        const bool stretching = m_autoFit && !m_stretchColumn.isEmpty() && name.compare(m_stretchColumn, Qt::CaseInsensitive) == 0;
+        const int width = !isColumnHidden(c) && !stretching ? m_header->sectionSize(c) : (col ? col->width : columnWidth(c));
         settings.setValue(name, width);
     }
     settings.endGroup();

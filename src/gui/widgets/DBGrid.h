@@ -115,6 +115,10 @@ public:
     QColor highlightColor() const;              // the tool-tip background colour
     static QColor selectedCellColor() { return QColor(128, 128, 128); }
     void setCellStyleHook(TDataSetModel::CellStyleHook hook);
+    // The tool tip of a cell (empty: the cell's text when it is cut off); asked only when the
+    // mouse rests on the cell.
+    using CellToolTipHook = std::function<QString(int row, const TField &field)>;
+    void setCellToolTipHook(CellToolTipHook hook) { m_toolTipHook = std::move(hook); }
     // The background a cell is painted with (stripes, highlight, hook, selection).
     QColor cellBackground(const QModelIndex &index) const;
     QColor cellForeground(const QModelIndex &index) const;
@@ -136,6 +140,10 @@ public:
     // --- widths -----------------------------------------------------------------------------------
     bool autoFitColWidths() const { return m_autoFit; }
     void setAutoFitColWidths(bool on);
+    // With auto-fit: every other column keeps its design width and this one takes what is left
+    // (never less than its own); when the columns need more than the grid has, it scrolls
+    // sideways instead of cutting them. Empty: all columns are scaled alike.
+    void setStretchColumn(const QString &fieldName);
     void fitColumnsToWidth();
     // Column widths in the grid-layout file, under a key of the window's choosing.
     void saveColumnWidths(const QString &key) const;
@@ -224,6 +232,8 @@ private:
     bool m_inGeometry = false;
     int m_lastFitWidth = -1;
     QMetaObject::Connection m_touchConnection;
+    QString m_stretchColumn;
+    CellToolTipHook m_toolTipHook;
 };
 
 // The grid-layout file (column widths of every window): "vexafz.ini" among the per-machine files

@@ -8,6 +8,7 @@
 #include "gui/bills/ScanKeyCatcher.h"
 #include "gui/bills/CheckInv.h"
 #include "gui/bills/CountEntry.h"
+#include "gui/bills/SelBillNo.h"
 #include "gui/bills/SizeColorInput.h"
 #include "gui/masterdata/Inventory.h"
 #include "gui/widgets/LookupCombo.h"
@@ -17,6 +18,11 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QToolButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -692,4 +698,71 @@ TEST_F(BillEntryTest, CountAndQuickEntryWindowsShowAndTakeTheirKeys)
     });
     press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(w.isEditing());
+}
+
+// With the sizes of a real shop (24 of them), no size title, discount or amount is cut: the
+// columns are as wide as what they show, and the grid scrolls sideways when the window is narrow.
+// A window that is not maximised opens inside the main window, above its status bar.
+TEST_F(BillEntryTest, ColumnsShowTheirTitlesAndAmountsWholeAndWindowsLeaveTheStatusBar)
+{
+    for (int i = 0; i < 17; ++i)
+        op().ExecCommandParams("insert into SizeTable(SizeID,ItemNo,Name,BarCode) values(?,?,?,?)",
+                               {8 + i, 8 + i, QString::number(i < 10 ? 27 + i : 90 + 10 * (i - 10)), QString::number(80 + i)});
+    const int key = shop->saveBill(BillKind::SellBack, {{kS, 1}, {BillFixture::kL, 12}});
+    for (int width : {1366, 1024}) {
+        SCOPED_TRACE(width);
+        TfrmBill &w = openKind(BillKind::SellBack);
+        w.resize(width, 700);
+        w.showBill(key);
+        QApplication::processEvents();
+        TDBGrid *g = w.grid();
+        const QFontMetrics title(g->horizontalHeader()->font()), cell(g->font());
+        for (int c : g->visibleColumns()) {
+            const QString name = g->columnFieldName(c);
+            if (name.compare("cInvName", Qt::CaseInsensitive) == 0)
+                continue;   // the name gives way, whole in its tool tip
+            int needed = title.horizontalAdvance(TDBGrid::lowerTitle(g->columnTitle(c)));
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                needed = std::max(needed, cell.horizontalAdvance(g->model()->index(r, c).data().toString()));
+            needed = std::max(needed, cell.horizontalAdvance(g->footerText(c)));
+            EXPECT_GE(g->columnWidth(c), needed + 4) << name.toStdString() << " " << g->columnTitle(c).toStdString();
+        }
+    }
+
+    QMainWindow main;
+    main.setGeometry(10, 10, 780, 560);
+    main.statusBar()->showMessage("就绪");
+    main.show();
+    QApplication::processEvents();
+    std::unique_ptr<TfrmBill> returns = CreateBillWindow(BillKind::SellBack, &main);
+    returns->showBill(key);
+    PlaceBillWindow(*returns, &main);
+    const int statusTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LE(returns->y() + returns->height() + 32, statusTop);   // a title bar above it included
+    EXPECT_GE(returns->x(), main.frameGeometry().left());
+    EXPECT_LE(returns->x() + returns->width(), main.frameGeometry().right() + 1);
+}
+
+// A size cell short of stock says in its tool tip how many there are; the bill picker says what
+// its row colours mean.
+TEST_F(BillEntryTest, RedCellsSayTheStockAndThePickerExplainsItsColours)
+{
+    TfrmSell &w = open();
+    press(Qt::Key_N, Qt::ControlModifier);
+    press(Qt::Key_L, Qt::ControlModifier);
+    typeLine("A100", QStringLiteral("黑色"), {12, 3});
+    TDBGrid *g = w.grid();
+    const QModelIndex shortCell = g->model()->index(0, g->columnOf("S_1"));
+    const QRect rect = g->visualRect(shortCell);
+    QHelpEvent tip(QEvent::ToolTip, rect.center(), g->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(g->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("库存不足，现有 10"));
+    messages.answers.enqueue(true);
+    w.cancelEdit();
+
+    TfrmSelBillNo picker(3, "SellID", "销售单", w.layout().pickerColumns);
+    auto *legend = picker.findChild<QLabel *>("lblLegend");
+    ASSERT_NE(legend, nullptr);
+    for (const char *meaning : {"红单", "已冲红", "未审核"})
+        EXPECT_TRUE(legend->text().contains(QString::fromUtf8(meaning))) << meaning;
 }
