@@ -210,11 +210,13 @@ QList<TFunction> BuildFunctions()
         << TFunction{.id = "acGenClient", .caption = "生成门店销售数据及软件"}
         << TFunction{.id = "acUserManager", .caption = "门店管理"}
         << TFunction{.id = "acGenDataService", .caption = "生成数据服务程序"}
-        // These four have never done anything; they stay disabled.
+        // The mailbox of the exchange and its password: for those who may manage the operators.
+        << TFunction{.id = "acEMailSetup", .caption = "邮件设置", .right = 1, .tag = 1, .menu = M::Remote,
+                     .separatorBefore = true, .menuText = "邮件设置..."}
+        // These three have never done anything; they stay disabled.
         << TFunction{.id = "acPurOrder", .caption = "采购订单", .opener = "(none)"}
         << TFunction{.id = "acSellOrder", .caption = "销售订单", .opener = "(none)"}
-        << TFunction{.id = "acDownRefer", .caption = "下载参照数据", .opener = "(none)"}
-        << TFunction{.id = "acEMailSetup", .caption = "邮件设置", .opener = "(none)"};
+        << TFunction{.id = "acDownRefer", .caption = "下载参照数据", .opener = "(none)"};
     return all;
 }
 

@@ -1,6 +1,7 @@
 #include "gui/bills/BarcodeRuleWindow.h"
 #include "gui/bills/BillWindow.h"
 #include "gui/exchange/ExchangeOpen.h"
+#include "gui/exchange/EmailSetupWindow.h"
 #include "gui/masterdata/MasterDataOpen.h"
 #include "gui/shell/FunctionRunner.h"
 
@@ -27,4 +28,6 @@ void RegisterSubjectOpeners(TFunctionRunner &runner)
                           [](const TFunction &, QWidget *owner, QMdiArea *) { OpenImportServer(owner); });
     runner.registerOpener(QStringLiteral("acExportClient"),
                           [](const TFunction &, QWidget *owner, QMdiArea *) { OpenExportClient(owner); });
+    runner.registerOpener(QStringLiteral("acEMailSetup"),
+                          [](const TFunction &, QWidget *owner, QMdiArea *) { OpenEmailSetup(owner); });
 }
