@@ -2,6 +2,7 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/data/SqliteStatement.h"
+#include "core/finance/PartnerBalances.h"
 #include "core/foundation/AppError.h"
 
 #include <QHash>
@@ -49,6 +50,18 @@ Row FileRow(const TExchangeRows &rows, size_t r)
     for (int c = 0; c < rows.localColumnCount; ++c)
         row.insert(rows.columns.at(c).toLower(), rows.rows.at(r).at(c));
     return row;
+}
+
+// A partner's balances are worked out here from this copy's own bills and money, for a partner
+// that came in or whose opening balance changed.
+void RefreshDerived(TOpData &op, const TBaseTableInfo &table, int key)
+{
+    if (table.derivedColumns.isEmpty())
+        return;
+    if (Is(table.table, QStringLiteral("customer")))
+        RefreshCustomerCredit(op, key);
+    else if (Is(table.table, QStringLiteral("vendor")))
+        RefreshVendorCredit(op, key);
 }
 
 QString RowName(const TBaseTableInfo &table, const Row &row, int key)
@@ -140,9 +153,10 @@ void ApplyFileRows(TOpData &op, TablePlan &plan, TExchangeReport &report)
     for (auto it = plan.local.constBegin(); it != plan.local.constEnd(); ++it)
         holdCodes(it.key(), it.value());
 
-    QStringList columns;                    // the file's columns this table has, key first
+    QStringList columns;                    // the file's columns this table has and takes
     for (int c = 0; c < file.localColumnCount; ++c)
-        columns << file.columns.at(c);
+        if (!t.derivedColumns.contains(file.columns.at(c), Qt::CaseInsensitive))
+            columns << file.columns.at(c);
     QStringList updated = columns;          // what an update writes: not the key, not a fixed code
     updated.erase(std::remove_if(updated.begin(), updated.end(), [&](const QString &c) {
                       return Is(c, t.keyColumn) || (t.codeFixedOnceMade && t.codeColumns.contains(c, Qt::CaseInsensitive));
@@ -174,13 +188,13 @@ void ApplyFileRows(TOpData &op, TablePlan &plan, TExchangeReport &report)
                           QStringLiteral("本帐套中编号 %1 是另一%2（%3），未覆盖").arg(key).arg(t.caption, RowName(t, here, key)));
             continue;
         }
-        Row final = incoming;
+        Row result = incoming;
         if (exists && t.codeFixedOnceMade)
             for (const QString &c : t.codeColumns)
-                final.insert(c.toLower(), here.value(c.toLower()));
+                result.insert(c.toLower(), here.value(c.toLower()));
         QString clash;
         for (const QString &c : t.codeColumns) {
-            const QVariant v = final.value(c.toLower());
+            const QVariant v = result.value(c.toLower());
             if (Blank(v))
                 continue;
             const auto holder = holders.constFind(CodeKey(c, v));
@@ -208,6 +222,7 @@ void ApplyFileRows(TOpData &op, TablePlan &plan, TExchangeReport &report)
             update.reset();
             update.bind(values << key);
             update.run();
+            RefreshDerived(op, t, key);
             report.record(ExchangeOutcome::Updated, t.caption, name, QString(), false);
             dropCodes(key, here);
         } else {
@@ -217,10 +232,11 @@ void ApplyFileRows(TOpData &op, TablePlan &plan, TExchangeReport &report)
             insert.reset();
             insert.bind(values);
             insert.run();
+            RefreshDerived(op, t, key);
             report.record(ExchangeOutcome::Added, t.caption, name, QString(), false);
         }
-        holdCodes(key, final);
-        plan.local.insert(key, final);
+        holdCodes(key, result);
+        plan.local.insert(key, result);
     }
 }
 

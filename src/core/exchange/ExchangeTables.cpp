@@ -28,6 +28,10 @@ QList<TBaseTableInfo> MakeTables()
     // the sender's lists must not take them away.
     for (TBaseTableInfo *t : {&transfer, &income, &expense, &customer, &vip})
         t->keepsOwnRows = true;
+    // What a partner owes or is owed follows this copy's own bills, receipts and payments.
+    customer.derivedColumns = {QStringLiteral("iCusFMoney"), QStringLiteral("iCusDMoney")};
+    TBaseTableInfo vendor = Table("vendor", "VendorID", "供应商", "cVenShortName", {QStringLiteral("cVenCode")});
+    vendor.derivedColumns = {QStringLiteral("iVenFMoney"), QStringLiteral("iVenDMoney")};
     TBaseTableInfo inventory = Table("inventory", "InventoryID", "货品", "cInvCode", {QStringLiteral("cInvCode")});
     inventory.hiddenColumns = {QStringLiteral("iInvIPrice"), QStringLiteral("iInvCPrice")};
     inventory.codeFixedOnceMade = true;
@@ -41,7 +45,7 @@ QList<TBaseTableInfo> MakeTables()
             Table("Fee", "", "费用项目", "cFeeName"),
             Table("customerC", "CustomerCID", "客户分类", "cCusCName", {QStringLiteral("cCusCCode")}),
             customer,
-            Table("vendor", "VendorID", "供应商", "cVenShortName", {QStringLiteral("cVenCode")}),
+            vendor,
             Table("color", "ColorID", "颜色", "Name", {QStringLiteral("BarCode"), QStringLiteral("Name")}),
             Table("bank", "BankID", "银行帐户", "cBankName"),
             Table("sizetable", "SizeID", "尺码", "Name", {QStringLiteral("BarCode"), QStringLiteral("Name")}),

@@ -17,6 +17,7 @@ struct TBaseTableInfo {
     QString nameColumn;       // what names a row in a report
     QStringList codeColumns;  // a value of one identifies a row to the user: two rows may not share it
     QStringList hiddenColumns;// written empty by the export (an item's purchase and cost prices)
+    QStringList derivedColumns;// this copy's own figures from its own bills (a partner's balances): never taken
     bool keepsOwnRows = false;// rows the sender lacks stay here: this copy's own documents and partners
     bool codeFixedOnceMade = false; // an existing row keeps its code (the style code names it in bills)
 

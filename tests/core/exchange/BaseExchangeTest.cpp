@@ -5,6 +5,7 @@
 #include "core/data/OpData.h"
 #include "core/exchange/ExchangeExport.h"
 #include "core/exchange/ExchangeTables.h"
+#include "core/finance/PartnerBalances.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -137,4 +138,27 @@ TEST(BaseExchange, ItemsKeepTheirCodeAndArriveWithoutPricesFeesAndColourGroupsGo
     EXPECT_EQ(ExchangeFixture::Count(shop, "select count(*) from Fee"), 2);
     EXPECT_EQ(ExchangeFixture::Count(shop, "select count(*) from ColorGroup where InventoryID=1"), 1);
     EXPECT_EQ(ExchangeFixture::Count(shop, "select count(*) from ColorGroup where InventoryID=30"), 1);
+}
+
+// What a customer owes follows the bills and money of the copy that holds it: the sender's
+// figures never overwrite it, and a repeat of the same files writes nothing.
+TEST(BaseExchange, APartnersBalancesStayThoseOfThisCopysOwnBillsAndMoney)
+{
+    ExchangeFixture f;
+    TOpData &shop = f.shop->op();
+    f.head().ExecCommand("update Customer set iCusBMoney=100, iCusDMoney=900, iCusFMoney=50 where CustomerID=1");
+    f.saveIn(shop, BillKind::SellBack, {{BillFixture::kS, 1}});
+    ExportBaseTables(f.head(), f.folder("base"));
+    f.import(shop, f.folder("base"));
+    EXPECT_EQ(shop.ScalarFloat("select iCusBMoney from Customer where CustomerID=1"), 100);
+    const QString figures = shop.ScalarText("select iCusDMoney||'/'||iCusFMoney from Customer where CustomerID=1");
+    {
+        TTransaction t(shop.database());
+        RefreshCustomerCredit(shop, 1);
+        EXPECT_EQ(shop.ScalarText("select iCusDMoney||'/'||iCusFMoney from Customer where CustomerID=1"), figures);
+    }
+    EXPECT_NE(shop.ScalarFloat("select iCusDMoney from Customer where CustomerID=1"), 900);
+    const QString before = ExchangeFixture::Dump(shop);
+    EXPECT_FALSE(f.import(shop, f.folder("base")).changed());
+    EXPECT_EQ(ExchangeFixture::Dump(shop), before);
 }
