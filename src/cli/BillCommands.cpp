@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSupport.h"
 #include "core/bills/BillDocument.h"
+#include "core/bills/BillLineText.h"
 #include "core/bills/BillLines.h"
 #include "core/bills/BillOperations.h"
 #include "core/bills/StockCount.h"
@@ -34,28 +35,9 @@ QDate BillDate(const QString &text)
     return date;
 }
 
-QString LineError(int line, const QString &text) { return QStringLiteral("第%1行：%2").arg(line).arg(text); }
-
-// A key by one of the row's names or codes (or the key itself, given as a number).
-int FindKey(TOpData &op, const QString &table, const QString &key, const QStringList &names, const QString &value,
-            const QString &what)
-{
-    const QString v = value.trimmed();
-    for (const QString &column : names) {
-        const int id = op.ScalarInt(QStringLiteral("select %1 from %2 where %3=? order by %1").arg(key, table, column), {v});
-        if (id > 0)
-            return id;
-    }
-    bool number = false;
-    const int id = v.toInt(&number);
-    if (number && op.ScalarInt(QStringLiteral("select count(*) from %1 where %2=?").arg(table, key), {id}) > 0)
-        return id;
-    throw AppError(QStringLiteral("没有这个%1：%2").arg(what, v));
-}
-
 int StoreKey(TOpData &op, const QString &v)
 {
-    return FindKey(op, QStringLiteral("Store"), QStringLiteral("StoreID"), {QStringLiteral("cStoName")}, v, QStringLiteral("仓库"));
+    return FindKeyByName(op, QStringLiteral("Store"), QStringLiteral("StoreID"), {QStringLiteral("cStoName")}, v, QStringLiteral("仓库"));
 }
 
 QString ReadInput(const QString &file)
@@ -72,75 +54,7 @@ QString ReadInput(const QString &file)
             throw AppError(QStringLiteral("不能读取文件：") + file);
         bytes = in.readAll();
     }
-    // UTF-8 (with or without a byte-order mark) first; text that is not UTF-8 is taken as GBK.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QStringDecoder("GBK")(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
-// Lines of the file grouped into bill lines: one per style, colour and price, in the order
-// they first appear; each remembers the file line it started on.
-struct InputLine {
-    int fileLine = 0;
-    QString style;
-    int colorId = 0;
-    std::optional<double> price;
-    QList<QPair<int, double>> sizes;
-    QList<int> sizeLines;   // the file line of each size
-};
-
-QList<InputLine> ParseLines(TOpData &op, const QString &text)
-{
-    QList<InputLine> lines;
-    QHash<QString, int> indexOf;
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < rows.size(); ++i) {
-        QString row = rows.at(i);
-        row.remove(QLatin1Char('\r'));
-        if (row.trimmed().isEmpty() || row.trimmed().startsWith(QLatin1Char('#')))
-            continue;
-        const int n = i + 1;
-        const QStringList cells = row.split(QLatin1Char('\t'));
-        if (cells.size() < 4 || cells.size() > 5)
-            throw AppError(LineError(n, QStringLiteral("格式不对，每行应为 款号<TAB>颜色<TAB>尺码<TAB>数量<TAB>单价")));
-        const QString style = cells.at(0).trimmed();
-        if (style.isEmpty() || !InventoryExists(op, style))
-            throw AppError(LineError(n, QStringLiteral("没有这个款号：") + style));
-        int color = 0, size = 0;
-        try {
-            color = FindKey(op, QStringLiteral("Color"), QStringLiteral("ColorID"), {QStringLiteral("Name"), QStringLiteral("BarCode")},
-                            cells.at(1), QStringLiteral("颜色"));
-            size = FindKey(op, QStringLiteral("SizeTable"), QStringLiteral("SizeID"), {QStringLiteral("Name"), QStringLiteral("BarCode")},
-                           cells.at(2), QStringLiteral("尺码"));
-        } catch (const AppError &e) {
-            throw AppError(LineError(n, e.message()));
-        }
-        bool ok = false;
-        const double quantity = cells.at(3).trimmed().toDouble(&ok);
-        if (!ok)
-            throw AppError(LineError(n, QStringLiteral("数量不是数字：") + cells.at(3)));
-        std::optional<double> price;
-        if (cells.size() == 5 && !cells.at(4).trimmed().isEmpty()) {
-            price = cells.at(4).trimmed().toDouble(&ok);
-            if (!ok)
-                throw AppError(LineError(n, QStringLiteral("单价不是数字：") + cells.at(4)));
-        }
-        const QString key = style.toUpper() + QLatin1Char('\t') + QString::number(color) + QLatin1Char('\t')
-                            + (price ? QString::number(*price, 'g', 17) : QString());
-        if (!indexOf.contains(key)) {
-            indexOf.insert(key, int(lines.size()));
-            lines.append(InputLine{n, style, color, price, {}, {}});
-        }
-        lines[indexOf.value(key)].sizes.append({size, quantity});
-        lines[indexOf.value(key)].sizeLines.append(n);
-    }
-    if (lines.isEmpty())
-        throw AppError(QStringLiteral("没有单据行：每行应为 款号<TAB>颜色<TAB>尺码<TAB>数量<TAB>单价"));
-    return lines;
+    return DecodeBillLineText(bytes);
 }
 
 void SetHeader(TDataSet &header, const QString &column, const QVariant &value)
@@ -174,7 +88,7 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
     CliAccountSet set(dataDir, rest.at(0));
     TOpData &op = OpData();
     const TBillContext context = SetContext();
-    const QList<InputLine> lines = ParseLines(op, ReadInput(file));
+    const QList<TBillInputLine> lines = ParseBillLineText(op, ReadInput(file));
 
     // The keys and the bill number drawn for the bill belong to the same transaction: a refused
     // bill leaves nothing behind.
@@ -192,27 +106,27 @@ int AddBill(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (!vendor.isEmpty())
         SetHeader(h, QStringLiteral("VendorID"),
-                  FindKey(op, QStringLiteral("Vendor"), QStringLiteral("VendorID"),
+                  FindKeyByName(op, QStringLiteral("Vendor"), QStringLiteral("VendorID"),
                           {QStringLiteral("cVenCode"), QStringLiteral("cVenShortName"), QStringLiteral("cVenName")}, vendor,
                           QStringLiteral("供应商")));
     if (!customer.isEmpty())
         SetHeader(h, QStringLiteral("CustomerID"),
-                  FindKey(op, QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+                  FindKeyByName(op, QStringLiteral("Customer"), QStringLiteral("CustomerID"),
                           {QStringLiteral("cCusCode"), QStringLiteral("cCusShortName"), QStringLiteral("cCusName")}, customer,
                           QStringLiteral("客户")));
     if (!department.isEmpty())
         SetHeader(h, QStringLiteral("DepartmentID"),
-                  FindKey(op, QStringLiteral("Department"), QStringLiteral("DepartmentID"),
+                  FindKeyByName(op, QStringLiteral("Department"), QStringLiteral("DepartmentID"),
                           {QStringLiteral("cDepCode"), QStringLiteral("cDepName")}, department, QStringLiteral("部门")));
     h.post();
     if (auto problem = CheckBillHeader(*kind, h, context))
         throw AppError(problem->message);
-    for (const InputLine &line : lines) {
+    for (const TBillInputLine &line : lines) {
         int refused = -1;
         try {
             doc.appendLine(line.style, line.colorId, line.sizes, line.price, &refused);
         } catch (const AppError &e) {
-            throw AppError(LineError(refused >= 0 ? line.sizeLines.at(refused) : line.fileLine, e.message()));
+            throw AppError(BillLineError(refused >= 0 ? line.sizeLines.at(refused) : line.fileLine, e.message()));
         }
     }
     doc.save();
@@ -240,7 +154,7 @@ int CountBill(const QStringList &args, QTextStream &out, QTextStream &err)
     TOpData &op = OpData();
     const int storeId = StoreKey(op, store);
     QList<TCountedCell> cells;
-    for (const InputLine &line : ParseLines(op, ReadInput(file)))
+    for (const TBillInputLine &line : ParseBillLineText(op, ReadInput(file)))
         for (const auto &size : line.sizes)
             cells << TCountedCell{line.style, line.colorId, size.first, size.second};
     // A second count of the store on one day is mostly the first one saved again.

@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppError.h"
+#include "core/foundation/NumberLimits.h"
 #include "core/shell/Utils.h"
 
 namespace {
@@ -155,10 +156,12 @@ TBarcodeScan DecodeBarcode(const TBarcodeRule &rule, TOpData &op, const QString 
 
     const QString priceText = parts.price.trimmed();
     if (parts.priceRead && !priceText.isEmpty()) {
-        bool ok = false;
-        const double price = priceText.toDouble(&ok);
-        if (!ok || !IsNumeric(priceText))
+        if (!IsNumeric(priceText))
             return Refuse(scan, QStringLiteral("条码“%1”中的价格“%2”不是有效的数字！").arg(scan.code, parts.price));
+        QString problem;
+        const std::optional<double> price = ReadNumber(priceText, TNumberKind::Money, QStringLiteral("价格"), problem);
+        if (!price)
+            return Refuse(scan, QStringLiteral("条码“%1”中的").arg(scan.code) + problem);
         scan.price = price;
     }
     return Complete(scan, op);

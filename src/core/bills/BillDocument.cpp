@@ -1,5 +1,6 @@
 #include "core/bills/BillDocument.h"
 #include "core/bills/BillLines.h"
+#include "core/bills/BillNumbers.h"
 #include "core/bills/BillOperations.h"
 #include "core/bills/StockEngine.h"
 #include "core/data/DataModule.h"
@@ -55,6 +56,7 @@ TBillDocument::TBillDocument(TOpData &op, TBillContext context, BillKind kind, i
     for (const QString &name : ComputedLineFields())
         if (TField *f = m_lines.findField(name))
             f->readOnly = true;
+    GuardBillNumberFields(m_lines);
     attachLineHandlers();
     loadHeader(-1);
 }
@@ -67,6 +69,7 @@ void TBillDocument::loadHeader(int key)
 {
     m_op.QueryInto(m_header, QStringLiteral("select * from %1 where %2=?").arg(m_kind.headerTable, m_kind.keyColumn), {key});
     m_headerColumns = m_header.fieldNames();
+    GuardBillNumberFields(m_header);
     // A date in a closed month is refused as it is typed, not only when the bill is saved.
     if (TField *date = m_header.findField(QStringLiteral("dDate")))
         date->onValidate = [this](TField &, const QVariant &value) {
@@ -410,7 +413,7 @@ void TBillDocument::recomputeLine()
 void TBillDocument::onSizeChanged(TField &f)
 {
     // Size rows hold two decimals: the cell takes the value that will be stored.
-    if (!f.isNull()) {
+    if (!f.isNull() && std::isfinite(f.asFloat())) {
         const double rounded = RoundQuantity(f.asFloat());
         if (rounded != f.asFloat()) {
             f.setValue(rounded);
@@ -447,6 +450,7 @@ double TBillDocument::otherLinesQuantity(const QString &style, int colorId, int 
 
 void TBillDocument::validateSize(TField &f, const QVariant &value)
 {
+    RequireCellQuantity(value);
     // A size the style is not made in is asked about once, when the cell first gets a quantity.
     if (onSizeOutsideStyle && !value.isNull() && (f.isNull() || f.asFloat() == 0) && value.toDouble() != 0) {
         const QString style = m_lines.fieldByName(QStringLiteral("cInvCode")).asString().trimmed();
@@ -498,9 +502,12 @@ void TBillDocument::markShortage(int viewRow, int sizeFieldIndex)
     const QVariant quantity = m_lines.valueAt(viewRow, sizeFieldIndex);
     if (style.isEmpty())
         return;
-    const bool shortOf = !quantity.isNull()
+    // The bill's lines of one style, colour and size take from the same stock: the cell is short
+    // when they are together, as the save's check counts them.
+    const double wanted = (quantity.isNull() ? 0.0 : quantity.toDouble()) + otherLinesQuantity(style, color, sizeFieldIndex);
+    const bool shortOf = (!quantity.isNull() || wanted != 0)
                          && std::llround(availableStock(style, color, sizeId, storeForShortage()) * 100)
-                                < std::llround(quantity.toDouble() * 100);
+                                < std::llround(wanted * 100);
     m_shortages.Mark(style, color, shortOf ? 1 : 0, sizeId);
 }
 
@@ -558,6 +565,14 @@ void TBillDocument::refreshShortages()
     const QHash<QString, double> available = availableStockOfLines(storeForShortage());
     const int styleIndex = m_lines.fieldIndex(QStringLiteral("cInvCode"));
     const int colorIndex = m_lines.fieldIndex(QStringLiteral("ColorID"));
+    // Lines of one style, colour and size are summed first: together they take from one stock.
+    struct Cell {
+        QString style;
+        int color = 0;
+        int sizeId = 0;
+        double wanted = 0;
+    };
+    QHash<QString, Cell> cells;
     for (int row = 0; row < m_lines.recordCount(); ++row) {
         const QString style = m_lines.valueAt(row, styleIndex).toString();
         if (style.isEmpty())
@@ -568,10 +583,16 @@ void TBillDocument::refreshShortages()
             const QVariant quantity = m_lines.valueAt(row, i);
             if (sizeId == 0 || quantity.isNull())
                 continue;
-            if (std::llround(available.value(StockCellKey(style, color, sizeId)) * 100) < std::llround(quantity.toDouble() * 100))
-                m_shortages.Mark(style, color, 1, sizeId);
+            Cell &cell = cells[StockCellKey(style, color, sizeId)];
+            cell.style = style;
+            cell.color = color;
+            cell.sizeId = sizeId;
+            cell.wanted += quantity.toDouble();
         }
     }
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (std::llround(available.value(it.key()) * 100) < std::llround(it->wanted * 100))
+            m_shortages.Mark(it->style, it->color, 1, it->sizeId);
 }
 
 void TBillDocument::appendLine(const QString &style, int colorId, const QList<QPair<int, double>> &sizes,
@@ -616,6 +637,8 @@ std::optional<TBillProblem> TBillDocument::check()
     if (auto p = CheckBillLines(m_lines))
         return p;
     if (auto p = CheckBillHasQuantity(m_lines))
+        return p;
+    if (auto p = CheckBillNumbers(m_header, m_lines))
         return p;
     return checkStock();
 }

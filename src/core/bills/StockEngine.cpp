@@ -3,6 +3,7 @@
 #include "core/bills/StockMovements.h"
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
+#include "core/foundation/NumberLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,9 @@ namespace {
 
 // Statements bind one value per style: large lists go in slices well below SQLite's limit.
 constexpr int kStylesPerStatement = 400;
+
+// Beyond this a double no longer holds a stock cell to the hundredth with room to add to it.
+constexpr double kUnsafeStock = 1e11;
 
 QString Placeholders(int n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
 
@@ -33,6 +37,11 @@ TStockEngine::TStockEngine(TOpData &op, TBillContext context) : m_op(op), m_cont
 
 void TStockEngine::RebuildOnHandForStyles(const QStringList &styles)
 {
+    RebuildOnHand(styles, nullptr, 0);
+}
+
+void TStockEngine::RebuildOnHand(const QStringList &styles, const TBillKindInfo *except, int exceptKey)
+{
     const QStringList all = Distinct(styles);
     if (all.isEmpty())
         return;
@@ -48,6 +57,8 @@ void TStockEngine::RebuildOnHandForStyles(const QStringList &styles)
         filter.openingMonth = m_context.openingMonth();
         filter.dateFrom = m_context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
         filter.styles = slice;
+        filter.except = except;
+        filter.exceptKey = exceptKey;
         const TSqlText balance = StockBalanceSql(filter);
         m_op.ExecCommandParams(QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) ") + balance.sql,
                                balance.params);
@@ -59,6 +70,19 @@ void TStockEngine::ApplyBillToOnHand(const TBillKindInfo &kind, int key, int sig
 {
     if (!kind.stockBill)
         return;
+    // A bill holding quantities no cell can (stored before the number limits, or brought by a
+    // file) cannot be added to a cell and taken off again without losing the real pieces beside
+    // it: 20 + 1e20 − 1e20 is 0 in a double, and inf − inf is no number at all. Its styles are
+    // counted again from their bills instead.
+    if (m_op.ScalarInt(QStringLiteral("select count(*) from %1 where %2=? and (iNum is null or abs(iNum)>?)")
+                           .arg(kind.sizeTable(), kind.keyColumn),
+                       {key, kMaxCellQuantity})
+        > 0) {
+        // Taken off, the bill is about to stop counting (un-audit, deletion, a save that rewrites
+        // it): it is left out of the count already. Added, it counts as it stands.
+        RebuildOnHand(GetBillStyles(m_op, kind, key), sign < 0 ? &kind : nullptr, key);
+        return;
+    }
     TMovementFilter filter;
     filter.openingMonth = m_context.openingMonth();
     filter.dateFrom = m_context.periodStart().toString(QStringLiteral("yyyy-MM-dd"));
@@ -96,6 +120,13 @@ void TStockEngine::ApplyBillToOnHand(const TBillKindInfo &kind, int key, int sig
         m_op.ExecCommandParams(QStringLiteral("delete from OnHand where iNum=0 and StoreID in (%1) and cInvCode in (%2)")
                                    .arg(stores.join(QStringLiteral(" union ")), Placeholders(int(slice.size()))),
                                params);
+        // A cell that other such bills made too large to count in hundredths is counted again.
+        if (m_op.ScalarInt(QStringLiteral("select count(*) from OnHand where (iNum is null or abs(iNum)>?) and StoreID in (%1)"
+                                          " and cInvCode in (%2)")
+                               .arg(stores.join(QStringLiteral(" union ")), Placeholders(int(slice.size()))),
+                           QVariantList{kUnsafeStock} + params)
+            > 0)
+            RebuildOnHand(slice, sign < 0 ? &kind : nullptr, key);
     }
     transaction.commit();
 }

@@ -40,6 +40,9 @@ public:
     void UpdateCostPricesForStyles(const QStringList &styles);
 
 private:
+    // The styles counted again from their bills, leaving out one bill when `except` is given.
+    void RebuildOnHand(const QStringList &styles, const TBillKindInfo *except, int exceptKey);
+
     TOpData &m_op;
     TBillContext m_context;
 };

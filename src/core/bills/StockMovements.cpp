@@ -38,6 +38,10 @@ void AddSide(QStringList &selects, QVariantList &params, const TMovementFilter &
         where << QStringLiteral("h.%1=?").arg(k.keyColumn);
         values << f.billKey;
     }
+    if (f.except && f.except->kind == k.kind) {
+        where << QStringLiteral("h.%1<>?").arg(k.keyColumn);
+        values << f.exceptKey;
+    }
     if (f.storeId != 0) {
         where << QStringLiteral("h.%1=?").arg(storeColumn);
         values << f.storeId;

@@ -17,6 +17,8 @@ struct TMovementFilter {
     bool withSource = false;    // adds BillKind, BillID, dDate, cCode to each row
     const TBillKindInfo *bill = nullptr;  // only this bill (its kind and billKey)
     int billKey = 0;
+    const TBillKindInfo *except = nullptr;  // every bill but this one (its kind and exceptKey)
+    int exceptKey = 0;
 };
 
 struct TSqlText {

@@ -213,7 +213,8 @@ QVariant TField::coerce(const QVariant &v) const
                 return QVariant();
             bool ok = false;
             const double d = s.toDouble(&ok);
-            if (!ok)
+            // "nan" and "inf" read as numbers, but no field means them.
+            if (!ok || !std::isfinite(d))
                 throw AppError(QStringLiteral("“%1”不是有效的数值！").arg(s));
             return d;
         }

@@ -3,6 +3,7 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/foundation/AppError.h"
+#include "core/foundation/NumberLimits.h"
 #include "core/shell/Utils.h"
 
 #include <QFile>
@@ -20,16 +21,16 @@ struct ItemLine {
     QList<int> colors;
 };
 
-// A price field: empty means 0.
-bool ParsePrice(const QString &text, double &value)
+// A price field: empty means 0; the reason it cannot be read otherwise.
+QString ReadPrice(const QString &text, const QString &caption, double &value)
 {
-    if (text.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok;
+    value = 0;
+    if (text.isEmpty())
+        return QString();
+    QString problem;
+    if (const std::optional<double> read = ReadNumber(text, TNumberKind::Money, caption, problem))
+        value = *read;
+    return problem;
 }
 
 class LineReader {
@@ -56,8 +57,8 @@ public:
         if (item.name.isEmpty())
             return QStringLiteral("货品名称不能为空！");
         for (int i = 0; i < 3; ++i)
-            if (!ParsePrice(fields.at(2 + i), item.prices[i]))
-                return QStringLiteral("%1“%2”不是数字").arg(kPriceCaptions.at(i), fields.at(2 + i));
+            if (const QString problem = ReadPrice(fields.at(2 + i), kPriceCaptions.at(i), item.prices[i]); !problem.isEmpty())
+                return problem;
         if (fields.size() == 6) {
             static const QRegularExpression separators(QStringLiteral("[,，/、;；]"));
             for (const QString &part : fields.at(5).split(separators, Qt::SkipEmptyParts)) {

@@ -111,13 +111,27 @@ TEST(BillCommands, AddShowStockAndRefusalsThatWriteNothing)
          "单据日期不能早于帐套启用月份！"},
         {{"--kind", "receipt", "--store", "总仓库"}, s.line("S", 1),
          "请使用“采购管理”中的“采购入库单”输入，此单仅为与老用户的系统兼容而保留！"},
+        // Numbers no shop means, read from the file or grown by adding rows of one cell.
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 1) + s.style + "\t" + s.colour + "\tS\tnan\n",
+         "第2行：数量“nan”不是有效的数字！"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 1, "inf"), "第1行：单价“inf”不是有效的数字！"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 1e20),
+         "第1行：数量“1e+20”超出范围，应在-999999到999999之间！"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 600000) + s.line("S", 600000),
+         "第2行：数量“1200000”超出范围"},
+        {{"--kind", "sale", "--store", "总仓库", "--customer", "KH001"}, s.line("S", 999999, "99999999"),
+         "第1行：金额“99999899000001”超出范围"},
     };
     for (const auto &c : refusals) {
         r = Cli(s.args(QStringList{"bill", "add", "demo"} + c.args), c.input);
         EXPECT_EQ(r.exitCode, 1) << c.message;
         EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
+    r = Cli(s.args({"bill", "count", "demo", "--store", "总仓库"}), s.style + "\t" + s.colour + "\tS\t-inf\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("第1行：数量“-inf”不是有效的数字！"))) << r.err.toStdString();
     EXPECT_EQ(s.count("select count(*) from Sell") + s.count("select count(*) from PurBack") + s.count("select count(*) from Adjust"), 0);
+    EXPECT_EQ(s.count("select count(*) from CheckInv"), 0);
     EXPECT_EQ(s.text("select group_concat(TableName||NextID) from TablesID") + s.text("select group_concat(iNkNextKey) from NextKey"),
               keys);   // not even a key or a bill number was drawn
 

@@ -45,12 +45,19 @@ TEST_F(ItemImport, MessyLinesAreImportedOrReportedByNumber)
         "A07,背心,30,69,35,红/紫",                    // 9 unknown colour
         "",                                           // 10 blank: not a problem
         "\"A08\",\"短裤, 夏款\",20,,",                // 11 quoted comma, empty prices
+        "A09,毛衣,nan,2,3",                           // 12 numbers no shop means
+        "A10,围巾,1,-inf,3",                          // 13
+        "A11,帽子,1,2,1e20",                          // 14
     };
     const TItemImportResult r = ImportItemLines(op(), lines);
     EXPECT_EQ(r.imported, 3);
-    EXPECT_EQ(LinesOf(r), (QList<int>{3, 4, 5, 6, 7, 9}));
+    EXPECT_EQ(LinesOf(r), (QList<int>{3, 4, 5, 6, 7, 9, 12, 13, 14}));
     EXPECT_EQ(r.problems.at(2).reason, "款号“a02”与第2行重复");
+    EXPECT_EQ(r.problems.at(4).reason, "采购价“五十”不是有效的数字！");
     EXPECT_EQ(r.problems.at(5).reason, "没有颜色“紫”，请先在颜色资料中添加");
+    EXPECT_EQ(r.problems.at(6).reason, "采购价“nan”不是有效的数字！");
+    EXPECT_EQ(r.problems.at(7).reason, "吊牌价“-inf”不是有效的数字！");
+    EXPECT_EQ(r.problems.at(8).reason, "成本价“1e+20”超出范围，应在-9999999999.99到9999999999.99之间！");
 
     EXPECT_EQ(op().ScalarText("select cInvName from Inventory where cInvCode='A01'"), "旧衬衫");
     EXPECT_EQ(op().ScalarText("select cInvCode||'|'||cInvName||'|'||iInvIPrice||'|'||iInvOPrice||'|'||iInvCPrice"
@@ -62,9 +69,9 @@ TEST_F(ItemImport, MessyLinesAreImportedOrReportedByNumber)
     EXPECT_EQ(op().ScalarInt("select NextID from TablesID where TableName='Inventory'"), 13);
 
     const QString report = r.report(2);
-    EXPECT_TRUE(report.startsWith("数据导入成功！共导入 3 条记录。\r以下 6 行未导入：\r第3行：款号“a01”已存在\r第4行："))
+    EXPECT_TRUE(report.startsWith("数据导入成功！共导入 3 条记录。\r以下 9 行未导入：\r第3行：款号“a01”已存在\r第4行："))
         << report.toStdString();
-    EXPECT_TRUE(report.endsWith("……另有 4 行未一一列出。"));
+    EXPECT_TRUE(report.endsWith("……另有 7 行未一一列出。"));
 }
 
 TEST_F(ItemImport, ReadsGbkAndUtf8Files)
