@@ -56,15 +56,17 @@ QString DecodeLine(const QByteArray &bytes, bool utf8File)
 }
 
 // GBK as every other copy of the program expects, or UTF-8 in a file written in UTF-8. A text
-// GBK cannot hold (a rare character in a name) is written as UTF-8 on its own line instead of
-// being turned into "?": lines are decoded one by one.
+// GBK cannot hold (a rare character in a name), or whose GBK bytes would read back as UTF-8, is
+// written as UTF-8 on its own line instead: lines are decoded one by one.
 QByteArray EncodeLine(const QString &text, bool utf8File)
 {
     if (utf8File)
         return text.toUtf8();
     QStringEncoder gbk("GBK");
     QByteArray bytes = gbk.encode(text);
-    if (!gbk.hasError())
+    // Some GBK texts are valid UTF-8 as well ("值" is D6 B5) and would read back as something
+    // else: those go as UTF-8 too.
+    if (!gbk.hasError() && DecodeLine(bytes, false) == text)
         return bytes;
     return text.toUtf8();
 }

@@ -157,6 +157,20 @@ TEST_F(ConfigFile, TextGbkCannotHoldSurvives)
     EXPECT_EQ(ReadConfig("UserName"), "管理员");
 }
 
+// GBK bytes that are valid UTF-8 as well ("值" is D6 B5) would read back as another text: such a
+// value goes as UTF-8, in a new file and beside GBK lines alike. (Found by fuzz_settings_file.)
+TEST_F(ConfigFile, AGbkTextThatReadsAsUtf8IsWrittenSoItReadsBack)
+{
+    WriteConfig("DefaultStore_Sell", "值");
+    EXPECT_EQ(ReadConfig("DefaultStore_Sell"), "值");
+    ASSERT_TRUE(QFile::remove(file()));
+    WriteConfig("UserName", "管理员");
+    WriteConfig("DefaultCustomer_Sell", "值");
+    EXPECT_EQ(ReadConfig("DefaultCustomer_Sell"), "值");
+    EXPECT_EQ(ReadConfig("UserName"), "管理员");
+    EXPECT_TRUE(ReadBytes(file()).contains(Gbk("UserName=管理员\n"))) << "what GBK reads back stays GBK";
+}
+
 TEST_F(ConfigFile, RefusesWhatWouldBreakTheLineFormat)
 {
     WriteConfig("UserName", "甲");
