@@ -8,7 +8,8 @@ qt6-charts-dev qt6-translations-l10n qt6-gtk-platformtheme libqt6svg6 libxlsxwri
 googletest libgtest-dev fonts-noto-cjk fonts-wqy-microhei adwaita-icon-theme
 xvfb xauth poppler-utils python3 python3-openpyxl xdg-utils
 libzint-dev zbar-tools
-libcurl4-openssl-dev libgmime-3.0-dev dovecot-pop3d python3-aiosmtpd openssl"
+libcurl4-openssl-dev libgmime-3.0-dev dovecot-pop3d python3-aiosmtpd openssl
+clang libclang-rt-dev llvm"
 
 missing=""
 for p in $PACKAGES; do
