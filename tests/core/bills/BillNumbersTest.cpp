@@ -73,7 +73,7 @@ TEST(BillNumbers, NumbersNoShopMeansAreRefusedAsTheyAreSet)
         QVariant value;
         const char *message;
     } cases[] = {
-        {"S_1", QStringLiteral("nan"), "数量“nan”不是有效的数字！"},
+        {"S_1", QStringLiteral("nan"), "“nan”不是有效的数值！"},
         {"S_1", kNaN, "数量“nan”不是有效的数字！"},
         {"S_1", kInf, "数量“inf”不是有效的数字！"},
         {"S_1", 1e20, "数量“1e+20”超出范围，应在-999999到999999之间！"},

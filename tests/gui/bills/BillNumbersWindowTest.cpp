@@ -20,8 +20,8 @@ TEST_F(SellWindowTest, ImpossibleNumbersInACellAreRefusedAndTheTypedBillKept)
         const char *typed;
         const char *message;
     } cases[] = {
-        {"nan", "数量“nan”不是有效的数字！"},
-        {"-inf", "数量“-inf”不是有效的数字！"},
+        {"nan", "“nan”不是有效的数值！"},
+        {"-inf", "“-inf”不是有效的数值！"},
         {"1e20", "数量“1e+20”超出范围，应在-999999到999999之间！"},
         {"1000000", "数量“1000000”超出范围，应在-999999到999999之间！"},
     };
