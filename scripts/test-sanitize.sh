@@ -25,7 +25,7 @@ mkdir -p "$logs"
 pids=""
 for shard in 0 1; do
   (cd build-sanitize && GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard QT_QPA_PLATFORM=offscreen \
-     ./bin/core_tests --gtest_brief=1 > "sanitize-logs/core_tests.$shard.log" 2>&1) &
+     ./tests/core_tests --gtest_brief=1 > "sanitize-logs/core_tests.$shard.log" 2>&1) &
   pids="$pids $!"
 done
 failed=0
