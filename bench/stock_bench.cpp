@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 #include <algorithm>
 #include <random>
@@ -133,6 +134,62 @@ int main(int argc, char **argv)
                .arg(load.at(0.5), 0, 'f', 1)
                .arg(load.at(0.95), 0, 'f', 1)
                .arg(saveCpu.at(0.5), 0, 'f', 1);
+
+    // A purchase of 20 styles saved (and so audited) in price mode 1, then in mode 2, where each
+    // style's moving cost follows. The first purchase in mode 2 counts the cost totals of the
+    // whole set once; it is shown apart.
+    {
+        const int vendor = op.ScalarInt(QStringLiteral("select min(VendorID) from Vendor"));
+        const int warehouse = op.ScalarInt(QStringLiteral("select min(StoreID) from Store"));
+        QHash<QString, QVariant> costs;
+        auto items = op.QueryData(QStringLiteral("select cInvCode, iInvCPrice from Inventory"));
+        for (items->first(); !items->eof(); items->next())
+            costs.insert(items->field(0)->asString(), items->field(1)->value());
+        QList<int> purchases;
+        QString figures;
+        double firstInMode2 = 0;
+        for (int mode : {1, 2}) {
+            TBillContext modeContext = context;
+            modeContext.priceMode = mode;
+            Figures saves;
+            for (int b = 0; b < 30; ++b) {
+                TBillDocument doc(op, modeContext, BillKind::Purchase);
+                doc.newBill();
+                doc.header().fieldByName(QStringLiteral("VendorID")).setValue(vendor);
+                doc.header().fieldByName(QStringLiteral("StoreID")).setValue(warehouse);
+                QSet<QString> chosen;
+                while (chosen.size() < 20) {
+                    const auto &[style, colour] = tops.at(int(rng() % quint32(tops.size())));
+                    if (chosen.contains(style))
+                        continue;
+                    chosen.insert(style);
+                    doc.appendLine(style, colour, {{1, 2}, {2, 3}, {3, 3}, {4, 2}}, 50.0);
+                }
+                QElapsedTimer t;
+                t.start();
+                doc.save();
+                if (mode == 2 && b == 0)
+                    firstInMode2 = Elapsed(t);
+                else
+                    saves.add(Elapsed(t));
+                purchases << doc.key();
+            }
+            figures += QStringLiteral("price mode %1 p50 %2 ms, p95 %3 ms; ")
+                           .arg(mode)
+                           .arg(saves.at(0.5), 0, 'f', 1)
+                           .arg(saves.at(0.95), 0, 'f', 1);
+        }
+        out << QStringLiteral("purchase of 20 styles, save + audit: %1first in mode 2 (counts the cost totals) %2 ms\n")
+                   .arg(figures)
+                   .arg(firstInMode2, 0, 'f', 0);
+        TBillOperations cleanup(op, context);
+        for (int key : purchases)
+            cleanup.DeleteBill(BillKindInfo(BillKind::Purchase), key);
+        TTransaction restore(op.database());
+        for (auto it = costs.cbegin(); it != costs.cend(); ++it)
+            op.ExecCommandParams(QStringLiteral("update Inventory set iInvCPrice=? where cInvCode=?"), {it.value(), it.key()});
+        restore.commit();
+    }
 
     Figures styleStock;
     for (int i = 0; i < 200; ++i) {

@@ -1,5 +1,6 @@
 #include "core/bills/StockEngine.h"
 #include "core/bills/BillLines.h"
+#include "core/bills/CostBase.h"
 #include "core/bills/StockMovements.h"
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
@@ -63,6 +64,7 @@ void TStockEngine::RebuildOnHand(const QStringList &styles, const TBillKindInfo 
         m_op.ExecCommandParams(QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) ") + balance.sql,
                                balance.params);
     }
+    RebuildCostBase(m_op, m_context, all, except, exceptKey);
     transaction.commit();
 }
 
@@ -90,6 +92,7 @@ void TStockEngine::ApplyBillToOnHand(const TBillKindInfo &kind, int key, int sig
     filter.billKey = key;
     const TSqlText movements = StockMovementsSql(filter);
     TTransaction transaction(m_op.database());
+    ApplyBillToCostBase(m_op, m_context, kind, key, sign);
     // Quantities stay at two decimals, as the full rebuild leaves them.
     m_op.ExecCommandParams(
         QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum)"
@@ -161,6 +164,7 @@ void TStockEngine::RebuildOnHandForAll(const std::function<void(int percent)> &p
     const TSqlText balance = StockBalanceSql(filter);
     m_op.ExecCommandParams(QStringLiteral("insert into OnHand(StoreID,cInvCode,ColorID,SizeID,iNum) ") + balance.sql,
                            balance.params);
+    RebuildCostBase(m_op, m_context, {});
     transaction.commit();
     if (progress)
         progress(100);
@@ -226,10 +230,17 @@ void TStockEngine::UpdateCostPricesForStyles(const QStringList &styles)
     if (m_context.priceMode != 2)
         return;
     TTransaction transaction(m_op.database());
-    for (const QString &style : Distinct(styles)) {
-        const double price = GetMovingCostPrice(style);
-        // Nothing left to average over, or returns and sales that took out more than came in:
-        // the last good cost stays rather than a zero or negative one.
+    const QStringList distinct = Distinct(styles);
+    // The running totals, not every open-period line of each style (see CostBase.h).
+    const QHash<QString, TCostTotals> totals = CostBaseTotals(m_op, m_context, distinct);
+    for (const QString &style : distinct) {
+        const TCostTotals t = totals.value(style.toUpper());
+        if (t.quantity <= 0.0000001)
+            continue;
+        // Four decimals, a tie to the even neighbour, as GetMovingCostPrice. Nothing left to
+        // average over, or returns and sales that took out more than came in: the last good
+        // cost stays rather than a zero or negative one.
+        const double price = std::nearbyint(t.amount / t.quantity / 0.0001) / 10000.0;
         if (price > 0)
             m_op.ExecCommandParams(QStringLiteral("update Inventory set iInvCPrice=? where cInvCode=?"), {price, style});
     }

@@ -33,7 +33,8 @@ public:
     bool HasEnoughStock(const QString &style, int colorId, double quantity, int storeId, int sizeId);
 
     // The moving weighted-average cost of a style over the opening stock and the audited bills
-    // of the open months, to four decimals; 0 when no quantity is left to average over.
+    // of the open months, to four decimals; 0 when no quantity is left to average over. This is
+    // the definition, read from the bills; the saves read the running totals of CostBase.h.
     double GetMovingCostPrice(const QString &style);
     // Price mode 2 only: each style takes its moving cost when that is above zero.
     void UpdateCostPrices(const TBillKindInfo &kind, int key);

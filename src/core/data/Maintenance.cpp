@@ -18,7 +18,7 @@ const char *const kClearedTables[] = {
     "checkinvds", "stock", "stockd", "stockds", "pay", "payd", "paytype", "tmptable", "tmptablepss", "syslog",
     "recieve", "recieved", "Transfer", "Income", "Expense", "IeType", "Fee", "nextkey", "customer", "customerC",
     "inventory", "inventoryC", "vendor", "Employ", "color", "brand", "bank", "store", "Department", "unit", "area",
-    "company", "account", "onhand"};
+    "company", "account", "onhand", "costbase"};
 
 const char *const kImportedTables[] = {
     "tablesid", "area", "unit", "Department", "store", "sizetable", "bank", "brand", "color", "Employ", "vendor",

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
-// A new account set is made whole at the current schema version (16): every table, including
+// A new account set is made whole at the current schema version (17): every table, including
 // those that the upgrade steps add to sets made by earlier versions, is created here with its
-// keys, indexes and triggers, every default setting is written, and sysinfo row 1 says 16.
+// keys, indexes and triggers, every default setting is written, and sysinfo row 1 says 17.
 // Opening a new set therefore runs no upgrade step. The steps exist for older files; the
 // guarded ones tolerate objects already present (a file at version 4 that already has
 // TmpTable.EmployName skips that one statement and still gets the rest of the step), and the
@@ -156,6 +156,8 @@ const char *const kMasterTables[] = {
     // Derived from audited bills; clustered on its key so the stock of a store reads in order.
     "create table OnHand(StoreID integer not null, cInvCode $T not null, ColorID integer not null,"
     " SizeID integer not null, iNum $M, primary key(StoreID, cInvCode, ColorID, SizeID)) without rowid",
+    // Derived too: per style, what the moving cost averages over (core/bills/CostBase.h).
+    "create table CostBase(cInvCode $T not null primary key, iNum $M, iMoney $M) without rowid",
 };
 
 const char *const kFinanceTables[] = {
@@ -435,7 +437,7 @@ const char *const kKeyNames[] = {"Purchase", "PurBack", "sell", "SellBack", "adj
                                  "VIP", "Operator", "winbg", "syslog", "user2store"};
 
 const char *const kSeedStatements[] = {
-    "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(1,16,'数据库版本')",
+    "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(1,17,'数据库版本')",
     "insert into sysinfo(SysInfoID,InfoValue,InfoName) values(2,1,'计价方式')",
     "insert into dict(cName,cNameCh) values('realtimestock','库存汇总表')",
     "insert into dict(cName,cNameCh) values('sell','销售单')",

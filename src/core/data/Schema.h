@@ -8,7 +8,7 @@
 // (spData.mdb). Both are SQLite files made by the program itself.
 
 // The schema version that the upgrade chain brings every account set to.
-constexpr int kCurrentSchemaVersion = 16;
+constexpr int kCurrentSchemaVersion = 17;
 
 // Creates a new account-set list file with its one table. Fails when the file exists.
 void CreateAccountListDatabase(const QString &file);

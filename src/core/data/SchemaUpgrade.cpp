@@ -143,6 +143,11 @@ const QList<UpgradeStep> &UpgradeSteps()
         // The indexes the stock rebuild, the cost and the stock reports read through.
         {14, true, StockIndexStatements(), {}},
         {15, false, {}, [](TOpData &op, TSimpleValueDB &) { AddExchangeIdentity(op); }},
+        // The moving cost's running totals, counted at their first use.
+        {16, true, {
+             QStringLiteral("create table if not exists CostBase(cInvCode TEXT COLLATE NOCASE not null primary key,"
+                            " iNum REAL default 0, iMoney REAL default 0) without rowid"),
+         }, {}},
     };
     return steps;
 }
