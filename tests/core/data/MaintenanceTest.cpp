@@ -152,11 +152,13 @@ TEST(ImportBaseData, CountersOfTheTablesThatStayPassTheirKeys)
     QTemporaryDir dir;
     const QString source = MakeSourceSet(dir.path());
     {
-        QSqlDatabase db = OpenSqliteConnection("maintenance_counters", source);
-        TOpData other(db);
-        other.ExecCommand("update TablesID set NextID=20 where TableName='winbg'"); // ahead of us: stays
-        other.ExecCommand("delete from TablesID where TableName='VIP'");            // an old set without one
-        db = QSqlDatabase();
+        {
+            // Its statements go before the connection closes: an open statement keeps SQLite
+            // from closing it, and the connection would stay behind unfreed.
+            TOpData other(OpenSqliteConnection("maintenance_counters", source));
+            other.ExecCommand("update TablesID set NextID=20 where TableName='winbg'"); // ahead of us: stays
+            other.ExecCommand("delete from TablesID where TableName='VIP'");            // an old set without one
+        }
         CloseSqliteConnection("maintenance_counters");
     }
     TestAccountSet set;
