@@ -9,7 +9,7 @@
 #include "core/foundation/AppContext.h"
 #include "core/masterdata/ItemImport.h"
 #include "core/shell/AccountOpen.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoSetSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,13 +26,8 @@ int main(int argc, char **argv)
     options.shops = 8;
     options.years = 0;
     options.styles = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 3000;
-    QTemporaryDir dir;
-    const QString data = dir.path() + QLatin1Char('/');
-    CreateDemoAccountSet(data, options);
-    TDM dm;
-    App().dm = &dm;
-    App().dataNetPath = data;
-    OpenAccountSet(options.code, options.name, QString());
+    TDemoSetSession demo(options);
+    const QString data = demo.dataNetPath();
     TOpData &op = OpData();
 
     TBarcodeRule rule;
@@ -84,7 +79,7 @@ int main(int argc, char **argv)
         DecodeBarcodeToLine(rule, op, lines, codes.at(i % std::min<qsizetype>(codes.size(), 300)), QString());
     out << "add " << added << " scans to a bill (" << lines.recordCount() << " lines): " << timer.elapsed() << " ms\n";
 
-    const QString file = dir.filePath("items.csv");
+    const QString file = data + QStringLiteral("items.csv");
     QFile f(file);
     f.open(QIODevice::WriteOnly);
     for (int i = 0; i < options.styles; ++i)
@@ -94,8 +89,6 @@ int main(int argc, char **argv)
     const TItemImportResult imported = ImportItemFile(op, file);
     out << "import " << imported.imported << " styles with colours from a text file: " << timer.elapsed() << " ms\n";
 
-    App().resetAccountSet();
     BindDbHelpers(QSqlDatabase());
-    App().dm = nullptr;
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "core/data/DataModule.h"
 #include "core/shell/AccountOpen.h"
 #include "core/foundation/AppContext.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,6 +10,7 @@
 #include "core/data/DataModule.h"
 #include "core/data/OpData.h"
 #include "core/data/SqliteStatement.h"
+#include "core/demo/DemoSetSession.h"
 #include "core/shell/AccountSets.h"
 #include "core/data/DbDataSet.h"
 
@@ -67,19 +68,11 @@ int main(int argc, char **argv)
     const int bills = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 200;
     QString dir = data.endsWith(QLatin1Char('/')) ? data : data + QLatin1Char('/');
 
-    QString beginMonth;
-    {
-        TAccountList list(dir);
-        if (!list.locate(code)) {
-            out << "no account set " << code << " in " << dir << "\n";
-            return 1;
-        }
-        beginMonth = list.dataSet().fieldByName(QStringLiteral("cBeginDate")).asString();
-    }
-    const QString file = AccountDatabaseFile(dir, code);
-    const QSqlDatabase db = OpenSqliteConnection(QStringLiteral("bench"), file);
-    TOpData op(db);
-    TBillContext context = ReadBillContext(op, QStringLiteral("bench"), beginMonth);
+    TDemoSetSession demo(dir, code);
+    TOpData &op = demo.op();
+    const QSqlDatabase db = op.database();
+    const QString file = AccountDatabaseFile(demo.dataNetPath(), code);
+    TBillContext context = ReadBillContext(op, QStringLiteral("bench"), demo.beginMonth());
 
     qint64 sizeRows = 0;
     for (const TBillKindInfo &k : BillKinds())

@@ -11,7 +11,7 @@
 #include "gui/shell/Application.h"
 #include "core/shell/Config.h"
 #include "core/shell/DataFolderMove.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 #include "gui/widgets/GuiResources.h"
 #include "gui/shell/Login.h"
 #include "gui/shell/Main.h"

@@ -2,7 +2,7 @@
 #include "cli/CliSupport.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/Config.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "core/data/SimpleValueDB.h"
 #include "core/foundation/AppContext.h"
 #include "core/shell/AccountSets.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoSetSession.h"
 #include "core/shell/UserInfo.h"
 #include "gui/bills/CountEntry.h"
 #include "gui/bills/SelBillNo.h"
@@ -71,24 +71,9 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(out);
 
-    QTemporaryDir data;
-    const QString dataNetPath = data.path() + QLatin1Char('/');
     TDemoOptions options;
     options.years = 1;
-    CreateDemoAccountSet(dataNetPath, options);
-    TDM dm;
-    dm.openDatabase(AccountDatabaseFile(dataNetPath, options.code));
-    App().dm = &dm;
-    App().dataNetPath = dataNetPath;
-    App().accCode = options.code;
-    App().opData = std::make_shared<TOpData>(dm.database());
-    App().simpleValues = std::make_shared<TSimpleValueDB>(dm.database());
-    {
-        TAccountList list(dataNetPath);
-        list.locate(options.code);
-        App().beginMonth = list.dataSet().fieldByName(QStringLiteral("cBeginDate")).asString();
-    }
-    LoadBarcodeRule();
+    TDemoSetSession demo(options);
     CurrentUser().userName = QStringLiteral("管理员");
     CurrentUser().rights = QString(180, QLatin1Char('1'));
     TOpData &op = OpData();
@@ -193,8 +178,5 @@ int main(int argc, char **argv)
                                        {{sizes.at(0).sizeId, double(n + 2)}, {sizes.at(2).sizeId, 0.0}});
         });
     }
-    App().opData.reset();
-    App().simpleValues.reset();
-    App().dm = nullptr;
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "core/data/SimpleValueDB.h"
 #include "core/foundation/AppContext.h"
 #include "core/shell/AccountOpen.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoSetSession.h"
 #include "core/shell/UserInfo.h"
 #include "gui/bills/BarcodeLabelPainter.h"
 #include "gui/bills/BarcodeLabelsDialog.h"
@@ -72,14 +72,7 @@ int main(int argc, char **argv)
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(g_out);
 
-    QTemporaryDir data;
-    const QString dataNetPath = data.path() + QLatin1Char('/');
-    TDemoOptions options;
-    CreateDemoAccountSet(dataNetPath, options);
-    TDM dm;
-    App().dm = &dm;
-    App().dataNetPath = dataNetPath;
-    OpenAccountSet(options.code, options.name, QString());
+    TDemoSetSession demo;
     CurrentUser().userName = QStringLiteral("管理员");
     TBarcodeRule rule;
     rule.scheme = TBarcodeRule::Separator;
@@ -152,7 +145,5 @@ int main(int argc, char **argv)
         Centre(&window);
         Shot(&window, QStringLiteral("TfrmBarcodeRule"));
     }
-    App().resetAccountSet();
-    App().dm = nullptr;
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "gui/shell/Account.h"
 #include "core/foundation/AppContext.h"
 #include "gui/shell/AppFormats.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoSetSession.h"
 #include "gui/shell/Login.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/Navigation.h"
@@ -37,12 +37,8 @@ int main(int argc, char **argv)
     const QString page = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("销售管理");
     QDir().mkpath(out);
 
-    QTemporaryDir data;
-    const QString dataNetPath = data.path() + QLatin1Char('/');
-    CreateDemoAccountSet(dataNetPath, TDemoOptions());
-    TDM dm;
-    App().dm = &dm;
-    App().dataNetPath = dataNetPath;
+    TDemoSetSession demo(TDemoOptions(), false);   // the windows log in themselves
+    const QString dataNetPath = demo.dataNetPath();
 
     bool loggedIn = false;
     {
@@ -124,7 +120,5 @@ int main(int argc, char **argv)
         winbg.hide();
         main.navigation()->allowClose();
     }
-    App().resetAccountSet();
-    App().dm = nullptr;
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "core/data/OpData.h"
 #include "core/foundation/AppError.h"
 #include "core/foundation/NumberLimits.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "core/shell/Config.h"
 #include "core/foundation/AppError.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QCoreApplication>
 #include <QDir>

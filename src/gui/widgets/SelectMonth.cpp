@@ -1,5 +1,5 @@
 #include "gui/widgets/SelectMonth.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>

@@ -108,6 +108,18 @@ TEST(SourceRules, CoreIncludesNothingFromTheWindowsAndEachFloorNothingAboveIt)
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
 }
 
+// The demo data sits above the bills and the shell: the shell (and every subject) opens and
+// runs sets without it, so no demo code ships inside what a shop's set needs.
+TEST(SourceRules, OnlyTheProgramsAndToolsIncludeTheDemo)
+{
+    QStringList broken;
+    for (const SourceLine &line : LinesUnder(QStringLiteral("core")))
+        if (!line.file.startsWith(QLatin1String("core/demo/"))
+            && IncludedName(line.text).startsWith(QLatin1String("\"core/demo/")))
+            broken << Where(line);
+    EXPECT_TRUE(broken.isEmpty()) << "core code below the demo includes it:\n" << broken.join(QLatin1Char('\n')).toStdString();
+}
+
 // The subjects' rules answer (a result or AppError) and leave asking the user to the windows:
 // the bill, report, finance and exchange code never reaches for the message service.
 TEST(SourceRules, SubjectsAnswerInsteadOfAskingTheUser)

@@ -6,7 +6,7 @@
 #include "core/shell/AccountOpen.h"
 #include "core/shell/AccountSets.h"
 #include "core/foundation/AppContext.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 #include "core/shell/UserInfo.h"
 
 #include <QTemporaryDir>

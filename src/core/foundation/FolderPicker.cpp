@@ -1,4 +1,4 @@
-#include "core/shell/FolderPicker.h"
+#include "core/foundation/FolderPicker.h"
 #include "core/foundation/MessageService.h"
 
 #include <QFileInfo>

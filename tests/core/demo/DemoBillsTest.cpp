@@ -1,9 +1,9 @@
 #include "TestAccountSet.h"
 #include "core/bills/BillContext.h"
-#include "core/bills/DemoBills.h"
+#include "core/demo/DemoBills.h"
 #include "core/bills/StockEngine.h"
 #include "core/data/OpData.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 #include "core/foundation/AppError.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/foundation/AppError.h"
 #include "ScriptedMessages.h"
-#include "core/shell/FolderPicker.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/FolderPicker.h"
+#include "core/foundation/Utils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "core/bills/DemoBills.h"
+#include "core/demo/DemoBills.h"
 #include "core/bills/BillKinds.h"
 #include "core/bills/BillOperations.h"
 #include "core/bills/StockEngine.h"
 #include "core/data/OpData.h"
 #include "core/data/SqliteStatement.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 
 #include <QHash>
 #include <algorithm>
