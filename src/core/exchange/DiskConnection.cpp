@@ -1,7 +1,7 @@
 #include "core/exchange/DiskConnection.h"
 #include "core/exchange/PackageFolder.h"
 #include "core/foundation/AppError.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "core/exchange/MailMessage.h"
 #include "core/exchange/MailProtocols.h"
 #include "core/exchange/PackageFolder.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/exchange/EmailSetup.h"
 #include "core/foundation/AppError.h"
 #include "core/shell/Config.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/exchange/PackageFolder.h"
 #include "core/foundation/AppError.h"
-#include "core/shell/Utils.h"
+#include "core/foundation/Utils.h"
 
 #include <QDir>
 #include <QFile>
