@@ -15,7 +15,7 @@
 #include "core/foundation/AppContext.h"
 #include "core/shell/AccountSetDatabase.h"
 #include "core/shell/AccountSets.h"
-#include "core/shell/DemoData.h"
+#include "core/demo/DemoData.h"
 #include "core/shell/UserInfo.h"
 #include "gui/exchange/ExportBills.h"
 #include "gui/exchange/ImportServer.h"
