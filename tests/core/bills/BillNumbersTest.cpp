@@ -80,7 +80,7 @@ TEST(BillNumbers, NumbersNoShopMeansAreRefusedAsTheyAreSet)
         {"S_1", QStringLiteral("-1000000"), "数量“-1000000”超出范围，应在-999999到999999之间！"},
         {"iPrice", kNaN, "单价“nan”不是有效的数字！"},
         {"iPrice", 2e10, "单价“20000000000”超出范围，应在-9999999999.99到9999999999.99之间！"},
-        {"iDiscount", -kInf, "折扣“-inf”不是有效的数字！"},
+        {"iDiscount", -kInf, "折扣请输入0到1之间的数，例如0.8"},   // the discount's own rule, narrower
     };
     for (const auto &c : cases) {
         lines.edit();
