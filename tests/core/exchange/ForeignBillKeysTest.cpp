@@ -43,7 +43,7 @@ TEST(ForeignBillKeys, AnOlderSetGetsTheIdentityWithOneLocalBillEach)
     op.ExecCommand("alter table DownDataID drop column SourceCopy");
     op.ExecCommand("insert into DownDataID(TableName,ClientID,ServerID,StoreID,StoreIDin,StoreIDout) values"
                    "('sell',5,10,2,0,0),('sell',5,11,2,0,0),('sell',5,12,3,0,0),('adjust',5,13,null,1,2)");
-    op.SetSchemaVersion(kCurrentSchemaVersion - 1);
+    op.SetSchemaVersion(15);   // the version before the step that adds the identity
 
     EXPECT_EQ(op.UpgradeSchema(SimpleValues()), kCurrentSchemaVersion);
     EXPECT_EQ(op.ScalarText("select group_concat(ServerID) from (select ServerID from DownDataID order by ServerID)"), "10,12,13");
