@@ -32,12 +32,14 @@ TEST(SchemaCommands, CreateSetThenUpgradeAnOlderFile)
     EXPECT_EQ(RunCli({"create-set", file}).exitCode, 1); // never overwrites
 
     {
-        QSqlDatabase db = OpenSqliteConnection("cli_test", file);
-        TOpData op(db);
-        op.ExecCommand("drop trigger Inventory_Dependents"); // names the table dropped below
-        op.ExecCommand("drop table iBarcode");
-        op.SetSchemaVersion(13);
-        db = QSqlDatabase();
+        {
+            // Gone before the connection closes: its open statements would keep SQLite from
+            // closing it (LeakSanitizer found the connection left unfreed).
+            TOpData op(OpenSqliteConnection("cli_test", file));
+            op.ExecCommand("drop trigger Inventory_Dependents"); // names the table dropped below
+            op.ExecCommand("drop table iBarcode");
+            op.SetSchemaVersion(13);
+        }
         CloseSqliteConnection("cli_test");
     }
     r = RunCli({"upgrade", file});
