@@ -277,11 +277,12 @@ TEST(AccountDelete, PasswordIsCheckedAgainstTheSetsOwnAdministrator)
     const QString file = data.path() + "D1/spData.mdb";
     {
         const QString name = NewConnectionName("test_pw_");
-        QSqlDatabase db = OpenSqliteConnection(name, file);
-        SqliteStatement st(db, "update Operator set cPassword=? where cUserName='管理员'");
-        st.bind({PasswordHash("管理员", "Boss")});
-        st.run();
-        db = QSqlDatabase();
+        {
+            // The statement goes before the connection closes, or SQLite cannot close it.
+            SqliteStatement st(OpenSqliteConnection(name, file), "update Operator set cPassword=? where cUserName='管理员'");
+            st.bind({PasswordHash("管理员", "Boss")});
+            st.run();
+        }
         CloseSqliteConnection(name);
     }
     ASSERT_TRUE(list.locate("D1"));
